@@ -1,0 +1,155 @@
+#include "preferences/classPreferences.h"
+
+#include "runtime/Base64.h"
+#include "runtime/Desktop.h"
+#include "runtime/FolderItem.h"
+#include "runtime/RuntimeException.h"
+#include "runtime/Text.h"
+
+namespace {
+// A picture as settings text: its PNG data in Base64.
+Variant pictureText(const Picture& picture) {
+  const auto data = picture.GetData("public.png", -1);
+  if (!data)
+    throw NilObjectException();
+  return Variant(EncodeBase64(*data, 76));
+}
+}  // namespace
+
+classPreferences::classPreferences(const std::string& name) {
+  nonNil(nonNil(SpecialFolder::ApplicationData()).Child(name)).CreateAsFolder();
+  const auto file =
+      nonNil(nonNil(SpecialFolder::ApplicationData()).Child(name)).Child(name + ".preferences");
+  prefDB.DatabaseFile(file);
+  if (!nonNil(file).Exists() && !createPrefsFile()) {
+    RuntimeMsgBox("Error creating preferences file");
+    return;
+  }
+  if (!prefDB.Connect())
+    RuntimeMsgBox("Error connecting to preferences file");
+}
+
+bool classPreferences::createPrefsFile() {
+  if (!prefDB.CreateDatabaseFile())
+    return false;
+  // A failure here leaves a file without the table; every later lookup then reports it.
+  prefDB.SQLExecute(
+      "CREATE TABLE tblPreferences(id integer PRIMARY KEY AUTOINCREMENT,key varchar,value "
+      "varchar);");
+  return true;
+}
+
+std::shared_ptr<RecordSet> classPreferences::selectKey(const std::string& upperKey) {
+  if (!prefDB.Connect())
+    return nullptr;
+  // Keys and values are bound, never spliced into the SQL, so quotes in a folder path are safe.
+  auto rows = prefDB.SQLSelect("SELECT * FROM tblPreferences WHERE key=?1", {upperKey});
+  if (prefDB.Error())
+    RuntimeMsgBox(prefDB.ErrorMessage());
+  // A failed lookup gives no record set, which ends the operation before anything is written.
+  nonNil(rows);
+  return rows;
+}
+
+std::string classPreferences::getValue(const std::string& key, const Variant& defaultValue) {
+  const auto rows = selectKey(upperCase(key));
+  if (!rows)
+    return "";
+  if (rows->RecordCount() != 0)
+    return nonNil(rows->Field("value")).StringValue();
+  if (defaultValue.IsNil())
+    throw KeyNotFoundException();
+  return defaultValue.StringValue();
+}
+
+void classPreferences::setValue(const std::string& key, const Variant& value) {
+  const std::string upperKey = upperCase(key);
+  const auto rows = selectKey(upperKey);
+  if (!rows)
+    return;
+  const std::string text = value.StringValue();
+  if (rows->RecordCount() == 0) {
+    prefDB.SQLExecute("INSERT INTO tblPreferences (key,value) VALUES (?1,?2)", {upperKey, text});
+    if (prefDB.Error())
+      RuntimeMsgBox(prefDB.ErrorMessage());
+  } else {
+    prefDB.SQLExecute("UPDATE tblPreferences SET value=?1 WHERE key=?2", {text, upperKey});
+  }
+  PreferencesChanged.Raise(*this);
+}
+
+bool classPreferences::hasKey(const std::string& key) {
+  const auto rows = selectKey(upperCase(key));
+  return rows && rows->RecordCount() != 0;
+}
+
+void classPreferences::deleteValue(const std::string& key) {
+  const std::string upperKey = upperCase(key);
+  const auto rows = selectKey(upperKey);
+  if (!rows)
+    return;
+  if (rows->RecordCount() == 0)
+    throw KeyNotFoundException();
+  prefDB.SQLExecute("DELETE FROM tblPreferences WHERE key=?1", {upperKey});
+}
+
+bool classPreferences::getBooleanValue(const std::string& key, bool defaultValue) {
+  return textEquals(getValue(key, Variant(defaultValue)), "TRUE");
+}
+
+Color classPreferences::getColorValue(const Variant& key, Color defaultValue) {
+  const std::string keyText = key.StringValue();
+  return Variant(getValue(keyText, Variant(defaultValue))).ColorValue();
+}
+
+double classPreferences::getDoubleValue(const std::string& key, double defaultValue) {
+  return cdbl(getValue(key, Variant(defaultValue)));
+}
+
+int32_t classPreferences::getIntegerValue(const std::string& key, int32_t defaultValue) {
+  return toInt32(cdbl(getValue(key, Variant(defaultValue))));
+}
+
+std::shared_ptr<Picture> classPreferences::getPictureValue(
+    const std::string& key, const std::shared_ptr<Picture>& defaultValue) {
+  const Variant defaultText = defaultValue ? pictureText(*defaultValue) : Variant();
+  return Picture::FromData(DecodeBase64(getValue(key, defaultText)));
+}
+
+float classPreferences::getSingleValue(const std::string& key, float defaultValue) {
+  return static_cast<float>(cdbl(getValue(key, Variant(defaultValue))));
+}
+
+std::string classPreferences::getStringValue(const std::string& key,
+                                             const std::string& defaultValue) {
+  return getValue(key, Variant(defaultValue));
+}
+
+void classPreferences::setBooleanValue(const std::string& key, bool value) {
+  setValue(key, Variant(Variant(value).StringValue()));
+}
+
+void classPreferences::setColorValue(const std::string& key, Color value) {
+  setValue(key, Variant(value));
+}
+
+void classPreferences::setDoubleValue(const std::string& key, double value) {
+  setValue(key, Variant(value));
+}
+
+void classPreferences::setIntegerValue(const std::string& key, int32_t value) {
+  setValue(key, Variant(str(value)));
+}
+
+void classPreferences::setPictureValue(const std::string& key,
+                                       const std::shared_ptr<Picture>& value) {
+  setValue(key, pictureText(nonNil(value)));
+}
+
+void classPreferences::setSingleValue(const std::string& key, float value) {
+  setValue(key, Variant(value));
+}
+
+void classPreferences::setStringValue(const std::string& key, const std::string& value) {
+  setValue(key, Variant(value));
+}

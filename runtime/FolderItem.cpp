@@ -1,0 +1,77 @@
+#include "runtime/FolderItem.h"
+
+#include <QStandardPaths>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string absolutePath(std::string_view path) {
+  if (path.empty()) return {};
+  std::error_code error;
+  fs::path absolute = fs::absolute(fs::path(path), error);
+  if (error) return std::string(path);
+  std::string text = absolute.lexically_normal().string();
+  // Keep "/a/b", not "/a/b/": Name is the last component.
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+std::shared_ptr<FolderItem> standardFolder(QStandardPaths::StandardLocation location) {
+  QString path = QStandardPaths::writableLocation(location);
+  if (path.isEmpty()) return nullptr;
+  return std::make_shared<FolderItem>(path.toStdString());
+}
+}  // namespace
+
+FolderItem::FolderItem(std::string_view nativePath) : path_(absolutePath(nativePath)) {}
+
+std::string FolderItem::Name() const { return fs::path(path_).filename().string(); }
+
+std::string FolderItem::NativePath() const { return path_; }
+
+std::string FolderItem::ShellPath() const {
+  std::string word = "'";
+  for (char c : path_) {
+    if (c == '\'')
+      word += "'\\''";
+    else
+      word += c;
+  }
+  word += '\'';
+  return word;
+}
+
+bool FolderItem::Exists() const {
+  std::error_code error;
+  return !path_.empty() && fs::exists(fs::symlink_status(path_, error));
+}
+
+bool FolderItem::IsFolder() const {
+  std::error_code error;
+  return !path_.empty() && fs::is_directory(path_, error);
+}
+
+bool FolderItem::IsReadable() const { return !path_.empty() && access(path_.c_str(), R_OK) == 0; }
+
+std::shared_ptr<FolderItem> FolderItem::Child(std::string_view name) const {
+  // Joined as text: an absolute name must not replace the folder's path.
+  return std::make_shared<FolderItem>(path_ + "/" + std::string(name));
+}
+
+bool FolderItem::CreateAsFolder() const {
+  std::error_code error;
+  return !path_.empty() && fs::create_directory(path_, error) && !error;
+}
+
+namespace SpecialFolder {
+std::shared_ptr<FolderItem> ApplicationData() {
+  return standardFolder(QStandardPaths::GenericDataLocation);
+}
+
+std::shared_ptr<FolderItem> Documents() {
+  return standardFolder(QStandardPaths::DocumentsLocation);
+}
+}  // namespace SpecialFolder

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+// A file or folder, named by its path; the item need not exist.
+class FolderItem {
+ public:
+  // The path as given, made absolute; the empty text stays the empty path.
+  explicit FolderItem(std::string_view nativePath);
+
+  // The last component of the path.
+  std::string Name() const;
+  // The absolute path.
+  std::string NativePath() const;
+  // The absolute path as one POSIX shell word: single-quoted, each ' written as '\''.
+  std::string ShellPath() const;
+
+  bool Exists() const;
+  bool IsFolder() const;
+  bool IsReadable() const;
+
+  // The item of that name inside this folder, whether or not it exists. Never creates anything.
+  std::shared_ptr<FolderItem> Child(std::string_view name) const;
+  // Creates this item as a folder (its parent must exist); true when the folder was made.
+  bool CreateAsFolder() const;
+
+ private:
+  std::string path_;
+};
+
+namespace SpecialFolder {
+// The user's application-data folder ($XDG_DATA_HOME, or ~/.local/share, on Linux).
+std::shared_ptr<FolderItem> ApplicationData();
+// The user's documents folder.
+std::shared_ptr<FolderItem> Documents();
+}  // namespace SpecialFolder

@@ -1,0 +1,133 @@
+#include "runtime/SQLiteDatabase.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+RecordSet::RecordSet(std::vector<std::string> columns, std::vector<std::vector<std::string>> rows)
+    : columns_(std::move(columns)), rows_(std::move(rows)) {}
+
+int32_t RecordSet::RecordCount() const { return static_cast<int32_t>(rows_.size()); }
+
+std::shared_ptr<DatabaseField> RecordSet::Field(std::string_view column) const {
+  auto found = std::find(columns_.begin(), columns_.end(), column);
+  if (found == columns_.end() || rows_.empty()) return nullptr;
+  return std::make_shared<DatabaseField>(rows_.front()[found - columns_.begin()]);
+}
+
+namespace {
+// A prepared statement that finalizes itself.
+class Statement {
+ public:
+  Statement(sqlite3* db, std::string_view sql) {
+    sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr);
+  }
+  ~Statement() { sqlite3_finalize(statement_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  sqlite3_stmt* get() const { return statement_; }
+
+  bool bind(const std::vector<std::string>& parameters) {
+    for (size_t i = 0; i < parameters.size(); ++i) {
+      const std::string& text = parameters[i];
+      if (sqlite3_bind_text(statement_, static_cast<int>(i + 1), text.data(),
+                            static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        return false;
+    }
+    return true;
+  }
+
+ private:
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+std::string columnText(sqlite3_stmt* statement, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  return text ? std::string(text, sqlite3_column_bytes(statement, column)) : std::string();
+}
+}  // namespace
+
+SQLiteDatabase::~SQLiteDatabase() { close(); }
+
+void SQLiteDatabase::DatabaseFile(std::shared_ptr<FolderItem> file) {
+  close();
+  file_ = std::move(file);
+}
+
+bool SQLiteDatabase::CreateDatabaseFile() {
+  if (!file_ || file_->Exists()) return false;
+  close();
+  return open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+bool SQLiteDatabase::Connect() {
+  if (db_) return true;
+  if (!file_) return false;
+  return open(SQLITE_OPEN_READWRITE);
+}
+
+bool SQLiteDatabase::open(int flags) {
+  errorMessage_.clear();
+  if (sqlite3_open_v2(file_->NativePath().c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    fail(sqlite3_errmsg(db_));
+    close();
+    return false;
+  }
+  // Opening is lazy: reading the schema is what tells a database from any other file.
+  char* message = nullptr;
+  if (sqlite3_exec(db_, "PRAGMA schema_version;", nullptr, nullptr, &message) != SQLITE_OK) {
+    fail(message ? message : sqlite3_errmsg(db_));
+    sqlite3_free(message);
+    close();
+    return false;
+  }
+  // A write-ahead log synced at checkpoints keeps a small write well under a millisecond instead
+  // of several disk syncs per statement; a crash can lose the last write, never the file.
+  sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+               nullptr);
+  return true;
+}
+
+void SQLiteDatabase::close() {
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+void SQLiteDatabase::fail(std::string message) {
+  errorMessage_ = message.empty() ? "unknown database error" : std::move(message);
+}
+
+void SQLiteDatabase::SQLExecute(std::string_view sql, const std::vector<std::string>& parameters) {
+  SQLSelect(sql, parameters);
+}
+
+std::shared_ptr<RecordSet> SQLiteDatabase::SQLSelect(std::string_view sql,
+                                                     const std::vector<std::string>& parameters) {
+  errorMessage_.clear();
+  if (!db_) {
+    fail("The database is not connected.");
+    return nullptr;
+  }
+  Statement statement(db_, sql);
+  if (!statement.get() || !statement.bind(parameters)) {
+    fail(sqlite3_errmsg(db_));
+    return nullptr;
+  }
+  std::vector<std::string> columns;
+  for (int i = 0, count = sqlite3_column_count(statement.get()); i < count; ++i)
+    columns.emplace_back(sqlite3_column_name(statement.get(), i));
+
+  std::vector<std::vector<std::string>> rows;
+  int status;
+  while ((status = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    auto& row = rows.emplace_back();
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+      row.push_back(columnText(statement.get(), i));
+  }
+  if (status != SQLITE_DONE) {
+    fail(sqlite3_errmsg(db_));
+    return nullptr;
+  }
+  return std::make_shared<RecordSet>(std::move(columns), std::move(rows));
+}

@@ -1,0 +1,115 @@
+#include "runtime/Text.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool sameIgnoringCase(char a, char b) { return asciiUpper(a) == asciiUpper(b); }
+
+template <class Number>
+std::string shortestText(Number value) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+  std::array<char, 64> buffer{};
+  auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return std::string(buffer.data(), result.ptr);
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+std::string str(int32_t value) { return std::to_string(value); }
+std::string str(double value) { return shortestText(value); }
+std::string str(float value) { return shortestText(value); }
+std::string boolText(bool value) { return value ? "True" : "False"; }
+
+double val(std::string_view text) {
+  size_t start = 0;
+  while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
+  // Take the longest prefix that is a plain decimal number: sign, digits, fraction, exponent.
+  size_t end = start;
+  if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+  size_t digits = 0;
+  while (end < text.size() && isDigit(text[end])) ++end, ++digits;
+  if (end < text.size() && text[end] == '.') {
+    ++end;
+    while (end < text.size() && isDigit(text[end])) ++end, ++digits;
+  }
+  if (digits == 0) return 0.0;
+  if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+    size_t exponent = end + 1;
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    if (exponent < text.size() && isDigit(text[exponent])) {
+      end = exponent;
+      while (end < text.size() && isDigit(text[end])) ++end;
+    }
+  }
+  std::string number(text.substr(start, end - start));
+  if (number.front() == '+') number.erase(0, 1);
+  double value = 0.0;
+  std::from_chars(number.data(), number.data() + number.size(), value);
+  return value;
+}
+
+double cdbl(std::string_view text) { return val(text); }
+
+int32_t toInt32(double value) {
+  if (std::isnan(value)) return 0;
+  if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+    return std::numeric_limits<int32_t>::min();
+  if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+    return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(value);
+}
+
+std::string upperCase(std::string_view text) {
+  std::string upper(text);
+  std::transform(upper.begin(), upper.end(), upper.begin(), asciiUpper);
+  return upper;
+}
+
+bool textEquals(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), sameIgnoringCase);
+}
+
+bool textContains(std::string_view haystack, std::string_view needle) {
+  return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
+                     sameIgnoringCase) != haystack.end();
+}
+
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  if (from.empty()) return std::string(text);
+  std::string result;
+  size_t position = 0;
+  for (size_t found; (found = text.find(from, position)) != std::string_view::npos;
+       position = found + from.size()) {
+    result.append(text.substr(position, found - position));
+    result.append(to);
+  }
+  result.append(text.substr(position));
+  return result;
+}
+
+namespace {
+bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+}  // namespace
+
+int32_t textLength(std::string_view text) {
+  return static_cast<int32_t>(std::count_if(text.begin(), text.end(),
+                                            [](char c) { return !isContinuationByte(c); }));
+}
+
+std::string textLeft(std::string_view text, int32_t count) {
+  if (count <= 0) return {};
+  size_t end = 0;
+  for (int32_t characters = 0; end < text.size(); ++end) {
+    if (!isContinuationByte(text[end]) && characters++ == count) break;
+  }
+  return std::string(text.substr(0, end));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Texts are UTF-8 std::string. These are the runtime's text rules and number conversions, which
+// the system relies on: comparisons and searches ignore ASCII letter case, and a conversion
+// never has undefined behaviour whatever the input.
+
+// Decimal text of an Integer.
+std::string str(int32_t value);
+// The shortest text that reads back as the same Double ("inf", "-inf" and "nan" for the rest).
+std::string str(double value);
+// The shortest text that reads back as the same Single.
+std::string str(float value);
+// "True" or "False".
+std::string boolText(bool value);
+
+// The leading number of a text (after leading blanks), or 0 when it starts with no number.
+double val(std::string_view text);
+// A text read as a Double; the same reading as val.
+double cdbl(std::string_view text);
+// A Double as a 32-bit Integer: the fraction is dropped (towards zero), values beyond the range
+// give the nearest end of the range, and NaN gives 0.
+int32_t toInt32(double value);
+
+std::string upperCase(std::string_view text);
+// The text "=" test: equal when the texts differ at most in ASCII letter case.
+bool textEquals(std::string_view a, std::string_view b);
+// Whether needle occurs anywhere in haystack, ignoring ASCII letter case.
+bool textContains(std::string_view haystack, std::string_view needle);
+// Every occurrence of from (exact match) replaced by to.
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
+// Length in characters (UTF-8 code points) and the first count characters.
+int32_t textLength(std::string_view text);
+std::string textLeft(std::string_view text, int32_t count);

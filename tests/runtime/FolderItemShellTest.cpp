@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "runtime/FolderItem.h"
+#include "runtime/Shell.h"
+#include "tests/support/TempHome.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FolderItemTest, PathsAndNames) {
+  FolderItem item("/tmp/some folder/");
+  EXPECT_EQ(item.NativePath(), "/tmp/some folder");
+  EXPECT_EQ(item.Name(), "some folder");
+  EXPECT_EQ(item.Child("a b.txt")->NativePath(), "/tmp/some folder/a b.txt");
+  // An absolute name stays inside the folder.
+  EXPECT_EQ(item.Child("/etc")->NativePath(), "/tmp/some folder/etc");
+  EXPECT_EQ(FolderItem("/Users/O'Brien").ShellPath(), "'/Users/O'\\''Brien'");
+  EXPECT_EQ(FolderItem("").NativePath(), "");
+  EXPECT_FALSE(FolderItem("").Exists());
+}
+
+TEST(FolderItemTest, ExistenceReadabilityAndFolderCreation) {
+  TempHome home;
+  FolderItem folder((home.work() / "new").string());
+  EXPECT_FALSE(folder.Exists());
+  EXPECT_TRUE(folder.CreateAsFolder());
+  EXPECT_TRUE(folder.Exists());
+  EXPECT_TRUE(folder.IsFolder());
+  EXPECT_FALSE(folder.CreateAsFolder()) << "an existing folder is not made again";
+  EXPECT_FALSE(FolderItem((home.work() / "missing/inner").string()).CreateAsFolder());
+
+  writeFile(home.work() / "file", "x");
+  EXPECT_TRUE(FolderItem((home.work() / "file").string()).IsReadable());
+  EXPECT_FALSE(FolderItem((home.work() / "nothing").string()).IsReadable());
+}
+
+TEST(FolderItemTest, SpecialFoldersFollowTheUsersEnvironment) {
+  TempHome home;
+  EXPECT_EQ(SpecialFolder::ApplicationData()->NativePath(), home.dataHome().string());
+  EXPECT_EQ(SpecialFolder::Documents()->NativePath(), (home.home() / "Documents").string());
+}
+
+TEST(ShellTest, HostileFileNameReachesWcAsOneWord) {
+  TempHome home;
+  const std::string name = "a b 'q' \"d\" $HOME `id` ; & * \n x.txt";
+  writeFile(home.work() / name, "1\n2\n3\n");
+  FolderItem file((home.work() / name).string());
+
+  Shell shell;
+  shell.Execute("wc -l < " + file.ShellPath());
+  EXPECT_EQ(shell.Result(), "3\n");
+  EXPECT_EQ(shell.ErrorCode(), 0);
+  // Nothing else was created beside the file.
+  EXPECT_EQ(std::distance(fs::directory_iterator(home.work()), fs::directory_iterator()), 1);
+}
+
+TEST(ShellTest, ResultMergesOutputAndErrorCodeIsTheExitStatus) {
+  struct Case {
+    const char* command;
+    const char* result;
+    int errorCode;
+  };
+  const Case cases[] = {
+      {"printf 'out'; printf 'err' >&2", "outerr", 0},
+      {"exit 3", "", 3},
+      {"echo partial; false", "partial\n", 1},
+      {"kill -9 $$", "", 137},
+      {"no-such-command-here 2>/dev/null", "", 127},
+  };
+  for (const auto& c : cases) {
+    Shell shell;
+    shell.Execute(c.command);
+    EXPECT_EQ(shell.Result(), c.result) << c.command;
+    EXPECT_EQ(shell.ErrorCode(), c.errorCode) << c.command;
+  }
+}
+
+TEST(ShellTest, CommandsReadNoStandardInput) {
+  Shell shell;
+  shell.Execute("cat | wc -c");
+  EXPECT_EQ(std::stoi(shell.Result()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShellTest, WindowsKeepWorkingButClicksDuringACommandAreDropped) {
+  QPushButton button("Split File");
+  button.show();
+  int clicks = 0;
+  QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+
+  bool timerRan = false;
+  QTimer::singleShot(20, [&] {
+    timerRan = true;
+    QTest::mouseClick(&button, Qt::LeftButton);
+  });
+  Shell shell;
+  shell.Execute("sleep 0.3");
+  QCoreApplication::processEvents();
+
+  EXPECT_TRUE(timerRan) << "the event loop ran while the command did";
+  EXPECT_EQ(clicks, 0) << "a click that arrived meanwhile was dropped, not queued";
+  QTest::mouseClick(&button, Qt::LeftButton);
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
