@@ -1,9 +1,12 @@
 #include "runtime/FolderItem.h"
 
+#include <QDir>
 #include <QStandardPaths>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
+
+#include "runtime/Shell.h"
 
 namespace fs = std::filesystem;
 
@@ -32,17 +35,7 @@ std::string FolderItem::Name() const { return fs::path(path_).filename().string(
 
 std::string FolderItem::NativePath() const { return path_; }
 
-std::string FolderItem::ShellPath() const {
-  std::string word = "'";
-  for (char c : path_) {
-    if (c == '\'')
-      word += "'\\''";
-    else
-      word += c;
-  }
-  word += '\'';
-  return word;
-}
+std::string FolderItem::ShellPath() const { return ShellWord(path_); }
 
 bool FolderItem::Exists() const {
   std::error_code error;
@@ -68,7 +61,11 @@ bool FolderItem::CreateAsFolder() const {
 
 namespace SpecialFolder {
 std::shared_ptr<FolderItem> ApplicationData() {
-  return standardFolder(QStandardPaths::GenericDataLocation);
+  // Applications keep their folders inside it, so it must exist even on a fresh account
+  // (XDG leaves ~/.local/share to be made by the first program that needs it).
+  auto folder = standardFolder(QStandardPaths::GenericDataLocation);
+  if (folder) QDir().mkpath(QString::fromStdString(folder->NativePath()));
+  return folder;
 }
 
 std::shared_ptr<FolderItem> Documents() {

@@ -66,3 +66,15 @@ void Shell::Execute(const std::string& command) {
   else
     errorCode_ = process.exitCode();
 }
+
+std::string ShellWord(std::string_view text) {
+  std::string word = "'";
+  for (char c : text) {
+    if (c == '\'')
+      word += "'\\''";
+    else
+      word += c;
+  }
+  word += '\'';
+  return word;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Runs command lines through /bin/sh -c. Execute returns when the command has finished; while it
 // waits, the windows keep painting but user input is discarded, so a second click cannot start a
@@ -18,3 +19,6 @@ class Shell {
   std::string result_;
   int errorCode_ = 0;
 };
+
+// Any text as one POSIX shell word: single-quoted, each ' written as '\''.
+std::string ShellWord(std::string_view text);

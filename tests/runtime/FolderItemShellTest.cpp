@@ -45,6 +45,10 @@ TEST(FolderItemTest, SpecialFoldersFollowTheUsersEnvironment) {
   TempHome home;
   EXPECT_EQ(SpecialFolder::ApplicationData()->NativePath(), home.dataHome().string());
   EXPECT_EQ(SpecialFolder::Documents()->NativePath(), (home.home() / "Documents").string());
+
+  // A fresh account may have no application-data folder yet; asking for it makes it.
+  fs::remove_all(home.home() / ".local");
+  EXPECT_TRUE(SpecialFolder::ApplicationData()->IsFolder());
 }
 
 TEST(ShellTest, HostileFileNameReachesWcAsOneWord) {
