@@ -1,2 +1,5 @@
-// The application's windows come with the start-up sequence; until then it starts and ends.
-int main() { return 0; }
+#include "app/StartUp.h"
+
+int main(int argc, char** argv) {
+  return runApplication(argc, argv);
+}

@@ -1,0 +1,115 @@
+#include <string>
+
+#include "mainwindow/Window1.h"
+#include "preferences/prefs.h"
+#include "runtime/Desktop.h"
+#include "runtime/RuntimeException.h"
+#include "runtime/SelectFolderDialog.h"
+#include "runtime/Shell.h"
+#include "runtime/Text.h"
+
+namespace {
+std::string splitCommand(const FolderItem& source, const FolderItem& target, int32_t lines,
+                         bool throughTR) {
+  const std::string pieces = " " + target.ShellPath() + "/";
+  if (throughTR) {
+    // The source is opened for the whole group, not for tr alone: a source that cannot be opened
+    // must fail the command, where a pipeline would report split's success on empty input.
+    return "{ tr '\\r' '\\n' | split -a 4 -l " + str(lines) + " -" + pieces + "; } < " +
+           source.ShellPath();
+  }
+  return "split -a 4 -l " + str(lines) + " " + source.ShellPath() + pieces;
+}
+
+// Every piece path and the appended name stay one shell word each, whatever they hold; mv -n
+// never replaces a file, and the loop stops at the first mv that fails.
+std::string renameCommand(const FolderItem& target, const std::string& baseName,
+                          const std::string& extension) {
+  return "for FILENAME in " + target.ShellPath() + "/*; do mv -n \"$FILENAME\" \"$FILENAME\"" +
+         ShellWord("-" + baseName + extension) + " || exit 1; done";
+}
+
+// The failure goes to a message box with what the tool printed, and stays in result_text once
+// the box is gone.
+void reportFailure(Label& result, const std::string& summary, const std::string& printed) {
+  result.Text(summary);
+  RuntimeMsgBox(printed.empty() ? summary : summary + "\n\n" + printed);
+}
+
+// Creates the target folder and has the tools fill it; the success text only when every step
+// did its work.
+void splitInto(Window1& window, const FolderItem& target, const std::string& baseName,
+               const std::string& extension) {
+  Label& result = nonNil(window.result_text());
+  result.Text("Working...");
+  if (!target.CreateAsFolder()) {
+    reportFailure(result,
+                  "The folder " + target.NativePath() +
+                      " could not be created, so the file was not split. Please select a folder "
+                      "you can write to.",
+                  "");
+    return;
+  }
+  Shell shell;
+  shell.Execute(splitCommand(nonNil(window.sourceFile), target,
+                             nonNil(window.lines_slider()).Value(), window.useTRtrick));
+  if (shell.ErrorCode() != 0) {
+    reportFailure(result,
+                  "The file could not be split completely. The sub-files written so far are in " +
+                      target.NativePath() + ".",
+                  shell.Result());
+    return;
+  }
+  if (extension.length() > 2) {
+    const std::string command = renameCommand(target, baseName, extension);
+    RuntimeMsgBox(command);
+    shell.Execute(command);
+    if (shell.ErrorCode() != 0) {
+      reportFailure(result,
+                    "The file was split, but not every sub-file in " + target.NativePath() +
+                        " could be renamed.",
+                    shell.Result());
+      return;
+    }
+    RuntimeMsgBox(shell.Result());
+  }
+  result.Text("File successfully split. check the " + target.Name() +
+              " folder in the folder you selected.");
+}
+}  // namespace
+
+void Window1::PushButton3_Action(PushButton&) {
+  SelectFolderDialog dialog;
+  dialog.ActionButtonCaption("Select");
+  dialog.Title("Select a folder for your sub-files");
+  dialog.PromptText("Select a folder for your sub-files");
+  dialog.InitialDirectory(getFolderItemPref("outputFolder", SpecialFolder::Documents()));
+  const std::shared_ptr<FolderItem> destination = dialog.ShowModal();
+  setFolderItemPref("outputFolder", destination);
+
+  if (destination) {
+    nonNil(ProgressWheel1()).Visible(true);
+
+    // The extension is found anywhere in the name, but always cut from its end.
+    const std::string name = nonNil(sourceFile).Name();
+    std::string extension;
+    if (textContains(name, ".csv"))
+      extension = ".csv";
+    else if (textContains(name, ".txt"))
+      extension = ".txt";
+    std::string baseName = extension.empty() ? name : textLeft(name, textLength(name) - 4);
+    baseName = replaceAll(replaceAll(replaceAll(baseName, " ", "-"), "(", ""), ")", "");
+
+    const std::shared_ptr<FolderItem> target = nonNil(destination).Child(baseName + "_split");
+    if (nonNil(target).Exists())
+      RuntimeMsgBox("Sub-files already exist. Please delete or rename the existing " +
+                    target->Name() + " folder.");
+    else
+      splitInto(*this, *target, baseName, extension);
+  }
+
+  Label& result = nonNil(result_text());
+  if (textEquals(result.Text(), "Working..."))
+    result.Text("");
+  nonNil(ProgressWheel1()).Visible(false);
+}

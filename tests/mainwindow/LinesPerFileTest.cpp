@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/Text.h"
+#include "tests/mainwindow/MainRoadTest.h"
+
+namespace {
+using LinesPerFileTest = MainRoadTest;
+
+std::string lines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i)
+    text += "line " + str(i) + "\n";
+  return text;
+}
+
+std::string analysisFor(int v, int subFiles) {
+  return "At " + str(v) + " lines per file, you will get " + str(subFiles) + " sub-files.";
+}
+
+struct AnalysisCase {
+  int n, v, subFiles;
+};
+
+void PrintTo(const AnalysisCase& c, std::ostream* os) {
+  *os << c.n << " lines at " << c.v;
+}
+
+class AnalysisTable : public MainRoadTest, public ::testing::WithParamInterface<AnalysisCase> {};
+
+TEST_P(AnalysisTable, TheSliderWritesTheFieldAndTheNumberOfSubFiles) {
+  const AnalysisCase& c = GetParam();
+  choose(source("n.txt", lines(c.n)));
+
+  window->lines_slider()->Value(c.v);
+
+  EXPECT_EQ(window->lines_field()->Text(), str(c.v));
+  EXPECT_EQ(window->analysis()->Text(), analysisFor(c.v, c.subFiles));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, AnalysisTable,
+                         ::testing::Values(AnalysisCase{10, 3, 4}, AnalysisCase{10, 1, 10},
+                                           AnalysisCase{10, 4, 3}, AnalysisCase{7, 3, 3},
+                                           AnalysisCase{7, 1, 7}, AnalysisCase{1000, 333, 4}));
+
+TEST_F(LinesPerFileTest, TheArrowsStepTheSliderAndStopAtItsEnds) {
+  choose(source("ten.txt", lines(10)));  // range 1 .. 5, value 5
+  auto arrows = window->UpDownArrows1();
+
+  arrows->PressUp();
+  EXPECT_EQ(window->lines_slider()->Value(), 5);
+  EXPECT_EQ(window->lines_field()->Text(), "5");
+
+  arrows->PressDown();
+  arrows->PressDown();
+  EXPECT_EQ(window->lines_slider()->Value(), 3);
+  EXPECT_EQ(window->lines_field()->Text(), "3");
+  EXPECT_EQ(window->analysis()->Text(), analysisFor(3, 4));
+
+  for (int i = 0; i < 4; ++i)
+    arrows->PressDown();
+  EXPECT_EQ(window->lines_slider()->Value(), 1);
+  EXPECT_EQ(window->lines_field()->Text(), "1");
+  EXPECT_EQ(window->analysis()->Text(), analysisFor(1, 10));
+  EXPECT_TRUE(desktop->messages().empty());
+}
+
+struct TypedCase {
+  int start;
+  const char* typed;
+  int value;  // what the slider holds afterwards: the field must show it
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os) {
+  *os << c.start << " then \"" << c.typed << '"';
+}
+
+class TypedTable : public MainRoadTest, public ::testing::WithParamInterface<TypedCase> {};
+
+// With 40 lines the range is 1 .. 20. The field takes the focus only in a shown window.
+TEST_P(TypedTable, LeavingTheFieldShowsTheValueTheSplitWillUse) {
+  const TypedCase& c = GetParam();
+  window->Show();
+  choose(source("forty.txt", lines(40)));
+  window->lines_slider()->Value(c.start);
+  auto field = window->lines_field();
+  field->SetFocus();
+  field->Text(c.typed);
+
+  field->ClearFocus();
+
+  EXPECT_EQ(window->lines_slider()->Value(), c.value);
+  EXPECT_EQ(field->Text(), str(c.value));
+  EXPECT_EQ(window->analysis()->Text(), analysisFor(c.value, (40 + c.value - 1) / c.value));
+  EXPECT_TRUE(desktop->messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TypedTable,
+                         ::testing::Values(TypedCase{20, "3", 3}, TypedCase{20, " 7 lines", 7},
+                                           TypedCase{20, "12.7", 12}, TypedCase{20, "abc", 1},
+                                           TypedCase{1, "abc", 1}, TypedCase{20, "0", 1},
+                                           TypedCase{20, "-5", 1}, TypedCase{20, "999", 20},
+                                           TypedCase{20, "20 per file", 20},
+                                           TypedCase{5, "99999999999", 20}));
+
+// Two files whose slider values are the same give no value change; the analysis must still
+// describe the second file.
+TEST_F(LinesPerFileTest, TheAnalysisFollowsANewFileThatKeepsTheSliderValue) {
+  choose(source("two.txt", lines(2)));
+  ASSERT_EQ(window->analysis()->Text(), analysisFor(1, 2));
+
+  choose(source("one.txt", lines(1)));
+
+  EXPECT_EQ(window->lines_slider()->Value(), 1);
+  EXPECT_EQ(window->analysis()->Text(), analysisFor(1, 1));
+}
+}  // namespace

@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <QTimer>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "preferences/prefs.h"
+#include "runtime/Text.h"
+#include "tests/mainwindow/MainRoadTest.h"
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+namespace {
+using SplitTest = MainRoadTest;
+
+const std::string done = " folder in the folder you selected.";
+
+std::string successText(const std::string& target) {
+  return "File successfully split. check the " + target + done;
+}
+
+// A text as the shell word the window writes: single-quoted, each ' written as '\''.
+std::string quoted(const std::string& text) {
+  return "'" + replaceAll(text, "'", "'\\''") + "'";
+}
+
+// The rename command as the first message box shows it.
+std::string renameShown(const fs::path& target, const std::string& suffix) {
+  return "for FILENAME in " + quoted(target.string()) + "/*; do mv -n \"$FILENAME\" \"$FILENAME\"" +
+         quoted(suffix) + " || exit 1; done";
+}
+
+std::string numbered(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i)
+    text += "row " + str(i) + ",value\n";
+  return text;
+}
+
+struct NamingCase {
+  std::string source;
+  std::string target;
+  std::string suffix;  // appended to each piece's name; empty: no renaming
+};
+
+void PrintTo(const NamingCase& c, std::ostream* os) {
+  *os << c.source;
+}
+
+class NamingTable : public MainRoadTest, public ::testing::WithParamInterface<NamingCase> {};
+
+TEST_P(NamingTable, PiecesGoIntoTheNamedFolderWithTheSourcesBytes) {
+  const NamingCase& c = GetParam();
+  const std::string bytes = numbered(5);
+  const fs::path file = source(c.source, bytes);
+  const fs::path out = folder("out");
+  choose(file);
+  window->lines_slider()->Value(2);
+
+  splitInto(out);
+
+  const fs::path target = out / c.target;
+  EXPECT_EQ(namesIn(out), Strings{c.target});
+  const Strings pieces = {"aaaa" + c.suffix, "aaab" + c.suffix, "aaac" + c.suffix};
+  EXPECT_EQ(namesIn(target), pieces);
+  EXPECT_EQ(contentsIn(target),
+            (Strings{"row 1,value\nrow 2,value\n", "row 3,value\nrow 4,value\n", "row 5,value\n"}));
+  EXPECT_EQ(readFile(file), bytes);
+  if (c.suffix.empty())
+    EXPECT_TRUE(desktop->messages().empty());
+  else
+    EXPECT_EQ(desktop->messages(), (Strings{renameShown(target, c.suffix), ""}));
+  EXPECT_EQ(window->result_text()->Text(), successText(c.target));
+  EXPECT_FALSE(window->ProgressWheel1()->Visible());
+  EXPECT_EQ(storedOutputFolder(), out.string());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NamingTable,
+    ::testing::Values(NamingCase{"Sales Report (2016).csv", "Sales-Report-2016_split",
+                                 "-Sales-Report-2016.csv"},
+                      NamingCase{"notes.txt.bak", "notes.txt_split", "-notes.txt.txt"},
+                      NamingCase{"my.csv.txt", "my.csv_split", "-my.csv.csv"},
+                      NamingCase{"data.tsv", "data.tsv_split", ""},
+                      NamingCase{"REPORT.CSV", "REPORT_split", "-REPORT.csv"},
+                      NamingCase{"plain notes.txt", "plain-notes_split", "-plain-notes.txt"}));
+
+// A timer that fires inside the shell's wait sees what the user sees while the tools work.
+TEST_F(SplitTest, WhileTheToolsWorkTheWheelShowsAndTheResultSaysWorking) {
+  choose(source("a.csv", "1\n2\n3\n"));
+  bool wheel = false;
+  std::string text;
+  QTimer::singleShot(0, [&] {
+    wheel = window->ProgressWheel1()->Visible();
+    text = window->result_text()->Text();
+  });
+
+  splitInto(folder("out"));
+
+  EXPECT_TRUE(wheel);
+  EXPECT_EQ(text, "Working...");
+  EXPECT_FALSE(window->ProgressWheel1()->Visible());
+}
+
+TEST_F(SplitTest, TheDialogStartsInDocumentsAndAskedForTheFolder) {
+  choose(source("a.txt", "1\n2\n"));
+  splitCancelled();
+
+  ASSERT_EQ(desktop->calls.size(), 2u);
+  const auto& call = desktop->calls.back();
+  ASSERT_EQ(call.kind, ScriptedDesktop::Call::Kind::ChooseFolder);
+  EXPECT_EQ(call.folderRequest.actionButtonCaption, "Select");
+  EXPECT_EQ(call.folderRequest.title, "Select a folder for your sub-files");
+  EXPECT_EQ(call.folderRequest.promptText, "Select a folder for your sub-files");
+  ASSERT_TRUE(call.folderRequest.initialDirectory);
+  EXPECT_EQ(call.folderRequest.initialDirectory->NativePath(),
+            (home.home() / "Documents").string());
+}
+
+TEST_F(SplitTest, ACancelledDialogStoresCreatesAndRunsNothing) {
+  choose(source("a.txt", "1\n2\n"));
+  window->result_text()->Text("earlier text");
+
+  splitCancelled();
+
+  EXPECT_EQ(storedOutputFolder(), "usedefault");
+  EXPECT_EQ(window->result_text()->Text(), "earlier text");
+  EXPECT_TRUE(namesIn(home.home() / "Documents").empty());
+  EXPECT_FALSE(window->ProgressWheel1()->Visible());
+  EXPECT_TRUE(desktop->messages().empty());
+
+  window->result_text()->Text("Working...");
+  splitCancelled();
+  EXPECT_EQ(window->result_text()->Text(), "");
+}
+
+// The destination outlives the store: a new store and a new window start the dialog there.
+TEST_F(SplitTest, TheChosenFolderIsRememberedAcrossARestart) {
+  const fs::path out = folder("my out's dir");
+  choose(source("a.tsv", "1\n2\n"));
+  splitInto(out);
+  ASSERT_EQ(storedOutputFolder(), out.string());
+
+  window->Close();
+  prefs = std::make_shared<classPreferences>("Vardle SE");
+  window = Window1::instance();
+  choose(source("b.tsv", "1\n"));
+  splitCancelled();
+
+  const auto& call = desktop->calls.back();
+  ASSERT_TRUE(call.folderRequest.initialDirectory);
+  EXPECT_EQ(call.folderRequest.initialDirectory->NativePath(), out.string());
+}
+
+TEST_F(SplitTest, ASecondSplitIntoTheSameFolderStopsAndChangesNothing) {
+  const fs::path out = folder("out");
+  choose(source("a.tsv", "1\n2\n3\n"));
+  splitInto(out);
+  const fs::path target = out / "a.tsv_split";
+  const Strings before = contentsIn(target);
+  prefs->setStringValue("outputFolder", "/elsewhere");
+  window->lines_slider()->Value(1);
+
+  splitInto(out);
+
+  EXPECT_EQ(desktop->messages(),
+            Strings{"Sub-files already exist. Please delete or rename the existing a.tsv_split "
+                    "folder."});
+  EXPECT_EQ(namesIn(out), Strings{"a.tsv_split"});
+  EXPECT_EQ(contentsIn(target), before);
+  EXPECT_EQ(window->result_text()->Text(), successText("a.tsv_split"));
+  EXPECT_FALSE(window->ProgressWheel1()->Visible());
+  EXPECT_EQ(storedOutputFolder(), out.string());
+}
+
+// Carriage returns become line feeds on the way; the last line keeps having no line break, and
+// the count promised the piece it is in.
+TEST_F(SplitTest, ACarriageReturnFileIsSplitWithLineFeeds) {
+  const fs::path out = folder("out");
+  choose(source("mac.tsv", "a\rb\rc\rd\re"));
+  ASSERT_TRUE(window->useTRtrick);
+  window->lines_slider()->Value(2);
+  ASSERT_EQ(window->analysis()->Text(), "At 2 lines per file, you will get 3 sub-files.");
+
+  splitInto(out);
+
+  EXPECT_EQ(contentsIn(out / "mac.tsv_split"), (Strings{"a\nb\n", "c\nd\n", "e"}));
+  EXPECT_EQ(window->result_text()->Text(), successText("mac.tsv_split"));
+}
+
+TEST_F(SplitTest, AnUnbrokenLastLineIsThePieceTheAnalysisPromised) {
+  const fs::path out = folder("out");
+  choose(source("five.tsv", "1\r\n2\r\n3\r\n4\r\n5"));
+  window->lines_slider()->Value(2);
+  ASSERT_EQ(window->analysis()->Text(), "At 2 lines per file, you will get 3 sub-files.");
+
+  splitInto(out);
+
+  EXPECT_EQ(contentsIn(out / "five.tsv_split"), (Strings{"1\r\n2\r\n", "3\r\n4\r\n", "5"}));
+}
+
+// Blanks and a quote in the destination, and every character the shell treats specially in the
+// source's name: each piece is renamed, nothing runs, and nothing appears outside the folder.
+TEST_F(SplitTest, HostileNamesAreRenamedAndRunNothing) {
+  const std::string base =
+      "$(mkdir PWNED) `mkdir PWNED2`; a & b | c > d < e * ? 'q' \"dq\" \\ \xC3\xBC\nnew line";
+  const std::string cleaned =
+      "$mkdir-PWNED-`mkdir-PWNED2`;-a-&-b-|-c->-d-<-e-*-?-'q'-\"dq\"-\\-\xC3\xBC\nnew-line";
+  const fs::path out = folder("out dir/it's \"here\" $HOME");
+  const fs::path file = source(base + ".csv", numbered(3));
+  choose(file);
+  window->lines_slider()->Value(2);
+
+  splitInto(out);
+
+  const fs::path target = out / (cleaned + "_split");
+  EXPECT_EQ(namesIn(out), Strings{cleaned + "_split"});
+  EXPECT_EQ(namesIn(target), (Strings{"aaaa-" + cleaned + ".csv", "aaab-" + cleaned + ".csv"}));
+  EXPECT_EQ(desktop->messages(), (Strings{renameShown(target, "-" + cleaned + ".csv"), ""}));
+  EXPECT_EQ(window->result_text()->Text(), successText(cleaned + "_split"));
+  for (const fs::path& where : {fs::current_path(), home.work(), home.home(), out, target}) {
+    EXPECT_FALSE(fs::exists(where / "PWNED")) << where;
+    EXPECT_FALSE(fs::exists(where / "PWNED2")) << where;
+  }
+  EXPECT_EQ(namesIn(home.work()), (Strings{base + ".csv", "out dir"}));
+}
+
+struct FailureCase {
+  const char* label;
+  std::string bytes;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class RemovedSource : public MainRoadTest, public ::testing::WithParamInterface<FailureCase> {};
+
+// The file went away after it was counted: both ways of splitting report it, and nothing is
+// renamed or called a success.
+TEST_P(RemovedSource, IsReportedWithTheToolsMessage) {
+  const fs::path out = folder("out");
+  const fs::path file = source("gone.csv", GetParam().bytes);
+  choose(file);
+  fs::remove(file);
+
+  splitInto(out);
+
+  const fs::path target = out / "gone_split";
+  const std::string summary =
+      "The file could not be split completely. The sub-files written so far are in " +
+      target.string() + ".";
+  const Strings messages = desktop->messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].starts_with(summary + "\n\n")) << messages[0];
+  EXPECT_TRUE(textContains(messages[0], "No such file")) << messages[0];
+  EXPECT_EQ(window->result_text()->Text(), summary);
+  EXPECT_TRUE(namesIn(target).empty());
+  EXPECT_FALSE(window->ProgressWheel1()->Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RemovedSource,
+                         ::testing::Values(FailureCase{"Split", "1\n2\n"},
+                                           FailureCase{"ThroughTR", "1\r2\r"}));
+
+struct UnmakeableCase {
+  const char* label;
+  std::string sourceName;
+  std::string destination;  // in the test's folder; a file is made there when it ends in ".file"
+  std::string target;
+};
+
+void PrintTo(const UnmakeableCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class UnmakeableFolder : public MainRoadTest,
+                         public ::testing::WithParamInterface<UnmakeableCase> {};
+
+// Root can write anywhere, so these folders fail for other reasons: the destination is a file, or
+// the new folder's name is too long for the file system.
+TEST_P(UnmakeableFolder, IsReportedAndNothingRuns) {
+  const UnmakeableCase& c = GetParam();
+  fs::path out = home.work() / c.destination;
+  if (c.destination.ends_with(".file"))
+    writeFile(out, "not a folder");
+  else
+    fs::create_directories(out);
+  choose(source(c.sourceName, "1\n2\n"));
+
+  splitInto(out);
+
+  const std::string text = "The folder " + (out / c.target).string() +
+                           " could not be created, so the file was not split. Please select a "
+                           "folder you can write to.";
+  EXPECT_EQ(desktop->messages(), Strings{text});
+  EXPECT_EQ(window->result_text()->Text(), text);
+  std::error_code unreachable;  // the long name cannot even be looked up
+  EXPECT_FALSE(fs::exists(out / c.target, unreachable));
+  EXPECT_EQ(storedOutputFolder(), out.string());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, UnmakeableFolder,
+    ::testing::Values(UnmakeableCase{"DestinationIsAFile", "a.tsv", "out.file", "a.tsv_split"},
+                      UnmakeableCase{"NameTooLong", std::string(248, 'x') + ".tsv", "out",
+                                     std::string(248, 'x') + ".tsv_split"}));
+
+// Writes beyond a size fail for the tools the press starts, as a full disk would; the test
+// process ignores the signal so that the tools see the error instead of dying.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(SplitTest, AFailedWriteIsReportedAndLeavesTheSourceAndThePieces) {
+  const fs::path out = folder("out");
+  const std::string bytes = numbered(20000);  // about 320 KB
+  const fs::path file = source("big.csv", bytes);
+  choose(file);
+  {
+    FileSizeLimit limit(64 * 1024);
+    splitInto(out);
+  }
+
+  const fs::path target = out / "big_split";
+  const Strings messages = desktop->messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].starts_with(
+      "The file could not be split completely. The sub-files written so far are in " +
+      target.string() + ".\n\n"))
+      << messages[0];
+  EXPECT_TRUE(textContains(messages[0], "File too large")) << messages[0];
+  EXPECT_FALSE(window->result_text()->Text().starts_with("File successfully split"));
+  EXPECT_EQ(readFile(file), bytes);
+  const Strings pieces = namesIn(target);
+  ASSERT_EQ(pieces, Strings{"aaaa"});
+  EXPECT_EQ(fs::file_size(target / "aaaa"), 64u * 1024u);
+  EXPECT_TRUE(bytes.starts_with(readFile(target / "aaaa")));
+}
+
+// A piece name that the file system cannot hold makes mv fail: the pieces keep their names and
+// the failure replaces the empty second message box.
+TEST_F(SplitTest, AFailedRenameIsReported) {
+  const std::string base(248, 'r');
+  const fs::path out = folder("out");
+  choose(source(base + ".txt", "1\n2\n3\n"));
+  window->lines_slider()->Value(1);
+
+  splitInto(out);
+
+  const fs::path target = out / (base + "_split");
+  const std::string summary =
+      "The file was split, but not every sub-file in " + target.string() + " could be renamed.";
+  const Strings messages = desktop->messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], renameShown(target, "-" + base + ".txt"));
+  EXPECT_TRUE(messages[1].starts_with(summary + "\n\n")) << messages[1];
+  EXPECT_TRUE(textContains(messages[1], "File name too long")) << messages[1];
+  EXPECT_EQ(window->result_text()->Text(), summary);
+  EXPECT_EQ(namesIn(target), (Strings{"aaaa", "aaab", "aaac"}));
+}
+}  // namespace
