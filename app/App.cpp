@@ -12,15 +12,19 @@
 #endif
 
 namespace {
-constexpr std::string_view buildChannel = VARDLE_CHANNEL;
-static_assert(buildChannel == directChannel || buildChannel == "appstore",
+constexpr std::string_view configuredChannel = VARDLE_CHANNEL;
+static_assert(configuredChannel == directChannel || configuredChannel == "appstore",
               "VARDLE_CHANNEL is either the direct channel's word or \"appstore\"");
 }  // namespace
+
+std::string_view buildChannel() {
+  return configuredChannel;
+}
 
 void App::Event_Open() {
   // About and Quit stay reachable where the desktop presents them; the File menu itself goes.
   nonNil(nonNil(MenuBar1::instance()).Item(0)).Visible(false);
-  startApp(appDisplayName, "vd", "production", std::string(buildChannel));
+  startApp(appDisplayName, "vd", "production", std::string(buildChannel()));
 }
 
 void App::Event_Close() {}

@@ -99,11 +99,12 @@ TEST_F(StartUpTest, RunsUpToTheShownWindowAndEmptiesTheGlobalsAfterTheLoop) {
     EXPECT_EQ(appName, "Vardle SE");
     EXPECT_EQ(appID, "vd");
     EXPECT_EQ(runMode, "production");
-    EXPECT_EQ(channel, directChannel);
+    EXPECT_EQ(channel, buildChannel());
     ASSERT_NE(prefs, nullptr);
     store = prefs;
     menuBar = MenuBar1::instance();
-    EXPECT_FALSE(prefs->hasKey("open_counter")) << "the direct channel counts no launches";
+    EXPECT_EQ(prefs->hasKey("open_counter"), channel == "appstore")
+        << "only the store channel counts launches";
 
     const auto app = std::dynamic_pointer_cast<App>(getAppObject());
     ASSERT_NE(app, nullptr);
