@@ -5,12 +5,13 @@
 #include "app/Maker.h"
 #include "app/appCommon.h"
 #include "infowindows/AppIconPicture.h"
-#include "infowindows/ControlLayout.h"
 #include "infowindows/openWebLink.h"
 #include "runtime/Application.h"
+#include "runtime/ControlLayout.h"
 #include "runtime/Desktop.h"
 #include "runtime/RuntimeException.h"
 #include "runtime/Text.h"
+#include "runtime/WindowLayout.h"
 
 namespace {
 constexpr uint32_t black = 0x000000;
@@ -185,30 +186,9 @@ std::shared_ptr<HelpAbout> HelpAbout::instance() {
 }
 
 void HelpAbout::Layout() {
-  ApplyProperties({
-      {"Width", 721},
-      {"Height", 367},
-      {"MinWidth", 64},
-      {"MinHeight", 64},
-      {"MaxWidth", 32000},
-      {"MaxHeight", 32000},
-      {"Frame", 1},
-      {"Title", "About AppName..."},
-      {"CloseButton", true},
-      {"Resizeable", false},
-      {"MaximizeButton", false},
-      {"MinimizeButton", true},
-      {"FullScreenButton", false},
-      {"Composite", true},
-      {"MacProcID", 0},
-      {"Placement", 0},
-      {"Visible", false},
-      {"LiveResize", false},
-      {"FullScreen", false},
-      {"MenuBarVisible", true},
-      {"HasBackColor", false},
-      {"BackColor", Color::FromRGB(0xFFFFFF)},
-  });
+  ApplyProperties(WindowLayout{
+      .width = 721, .height = 367, .frame = 1, .title = "About AppName...", .composite = true}
+                      .properties());
 }
 
 void HelpAbout::CreateControls() {
@@ -218,10 +198,11 @@ void HelpAbout::CreateControls() {
 // Each control's events are bound only after its list has been applied, so no layout value runs
 // a handler.
 void HelpAbout::_CreateControls0() {
-  auto well = newControl<ImageWell>(*this, imageWell1Layout.name);
+  AddControl(imageWell1Layout.name, std::make_shared<ImageWell>(*this));
   // The icon goes in before the list, which sets no image.
-  nonNil(well).Image(AppIconPicture());
-  well->ApplyProperties(imageWell1Layout.imageWellProperties());
+  ImageWell& well = nonNil(ImageWell1());
+  well.Image(AppIconPicture());
+  well.ApplyProperties(imageWell1Layout.plainProperties());
 
   newLabel(*this, appTitleLayout)->Open.Bind([this](Label& sender) { app_title_Open(sender); });
   newLabel(*this, staticText2Layout);

@@ -4,9 +4,10 @@
 
 #include "app/Maker.h"
 #include "app/appCommon.h"
-#include "infowindows/ControlLayout.h"
 #include "infowindows/openWebLink.h"
+#include "runtime/ControlLayout.h"
 #include "runtime/RuntimeException.h"
+#include "runtime/WindowLayout.h"
 
 namespace {
 constexpr uint32_t black = 0x000000;
@@ -99,30 +100,13 @@ std::shared_ptr<ReviewUs> ReviewUs::instance() {
 }
 
 void ReviewUs::Layout() {
-  ApplyProperties({
-      {"Width", 652},
-      {"Height", 371},
-      {"MinWidth", 64},
-      {"MinHeight", 64},
-      {"MaxWidth", 32000},
-      {"MaxHeight", 32000},
-      {"Frame", 0},
-      {"Title", "Thanks!"},
-      {"CloseButton", true},
-      {"Resizeable", true},
-      {"MaximizeButton", false},
-      {"MinimizeButton", true},
-      {"FullScreenButton", false},
-      {"Composite", false},
-      {"MacProcID", 0},
-      {"Placement", 0},
-      {"Visible", true},
-      {"LiveResize", true},
-      {"FullScreen", false},
-      {"MenuBarVisible", true},
-      {"HasBackColor", false},
-      {"BackColor", Color::FromRGB(0xFFFFFF)},
-  });
+  ApplyProperties(WindowLayout{.width = 652,
+                               .height = 371,
+                               .title = "Thanks!",
+                               .resizeable = true,
+                               .visible = true,
+                               .liveResize = true}
+                      .properties());
 }
 
 void ReviewUs::CreateControls() {
