@@ -30,43 +30,35 @@ FileType::~FileType() {
 }
 
 void FileType::Name(const std::string& value) {
-  Deregister();
-  name_ = value;
+  Change(name_, value);
 }
 
 void FileType::Extensions(const std::string& value) {
-  Deregister();
-  extensions_ = value;
+  Change(extensions_, value);
 }
 
 void FileType::MacType(const std::string& value) {
-  Deregister();
-  macType_ = value;
+  Change(macType_, value);
 }
 
 void FileType::MacCreator(const std::string& value) {
-  Deregister();
-  macCreator_ = value;
+  Change(macCreator_, value);
 }
 
 void FileType::MimeType(const std::string& value) {
-  Deregister();
-  mimeType_ = value;
+  Change(mimeType_, value);
 }
 
 void FileType::Imported(bool value) {
-  Deregister();
-  imported_ = value;
+  Change(imported_, value);
 }
 
 void FileType::ConformsTo(const std::string& value) {
-  Deregister();
-  conformsTo_ = value;
+  Change(conformsTo_, value);
 }
 
 void FileType::UTI(const std::string& value) {
-  Deregister();
-  uti_ = value;
+  Change(uti_, value);
 }
 
 FileType::operator std::string() {

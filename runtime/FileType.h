@@ -38,6 +38,12 @@ class FileType {
 
  private:
   void Deregister();
+  // Every setter withdraws the registration before the value changes.
+  template <class T>
+  void Change(T& field, const T& value) {
+    Deregister();
+    field = value;
+  }
 
   std::string name_, extensions_, macType_, macCreator_, mimeType_, conformsTo_, uti_;
   bool imported_ = false;
