@@ -12,12 +12,19 @@ char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 
 bool sameIgnoringCase(char a, char b) { return asciiUpper(a) == asciiUpper(b); }
 
+// A whole number is written with all its digits, as a person reads a count ("100000", never
+// "1e+05"): the plain form that reads back exactly, which for a whole number is its exact value.
+// A fraction keeps the shortest text that reads back as the same number.
 template <class Number>
-std::string shortestText(Number value) {
+std::string numberText(Number value) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-  std::array<char, 64> buffer{};
-  auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  // The largest whole Double has 309 digits; a sign, a point and an exponent fit in the rest.
+  std::array<char, 330> buffer{};
+  const auto result = value == std::trunc(value)
+                          ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                          std::chars_format::fixed)
+                          : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
   return std::string(buffer.data(), result.ptr);
 }
 
@@ -25,8 +32,15 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::string str(int32_t value) { return std::to_string(value); }
-std::string str(double value) { return shortestText(value); }
-std::string str(float value) { return shortestText(value); }
+std::string str(double value) { return numberText(value); }
+std::string str(float value) {
+  std::string text = numberText(value);
+  // A Single is read back through a Double, and a few shortest texts (7.038531e-26) then round to
+  // the neighbouring Single; the Double's own text never does.
+  if (!std::isnan(value) && static_cast<float>(val(text)) != value)
+    text = numberText(static_cast<double>(value));
+  return text;
+}
 std::string boolText(bool value) { return value ? "True" : "False"; }
 
 double val(std::string_view text) {

@@ -10,9 +10,10 @@
 
 // Decimal text of an Integer.
 std::string str(int32_t value);
-// The shortest text that reads back as the same Double ("inf", "-inf" and "nan" for the rest).
+// A text that reads back as the same Double: a whole number with all its digits and no exponent,
+// a fraction as the shortest such text; "inf", "-inf" and "nan" for the rest.
 std::string str(double value);
-// The shortest text that reads back as the same Single.
+// The same for a Single: it reads back as the same Single, also through a Double.
 std::string str(float value);
 // "True" or "False".
 std::string boolText(bool value);

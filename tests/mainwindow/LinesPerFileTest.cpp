@@ -42,7 +42,9 @@ TEST_P(AnalysisTable, TheSliderWritesTheFieldAndTheNumberOfSubFiles) {
 INSTANTIATE_TEST_SUITE_P(Counts, AnalysisTable,
                          ::testing::Values(AnalysisCase{10, 3, 4}, AnalysisCase{10, 1, 10},
                                            AnalysisCase{10, 4, 3}, AnalysisCase{7, 3, 3},
-                                           AnalysisCase{7, 1, 7}, AnalysisCase{1000, 333, 4}));
+                                           AnalysisCase{7, 1, 7}, AnalysisCase{1000, 333, 4},
+                                           AnalysisCase{200000, 2, 100000},
+                                           AnalysisCase{456976, 1, 456976}));
 
 TEST_F(LinesPerFileTest, TheArrowsStepTheSliderAndStopAtItsEnds) {
   choose(source("ten.txt", lines(10)));  // range 1 .. 5, value 5

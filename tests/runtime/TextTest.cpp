@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "runtime/Color.h"
 #include "runtime/Text.h"
@@ -36,15 +41,82 @@ TEST(TextTest, ToInt32TruncatesAndSaturates) {
   EXPECT_EQ(toInt32(std::nan("")), 0);
 }
 
-TEST(TextTest, NumberTextsReadBackAsTheSameNumber) {
-  for (double value : {0.0, 4.0, -0.1, 0.1 + 0.2, 1e300, 5e-324, 123456789.125}) {
-    EXPECT_EQ(cdbl(str(value)), value) << str(value);
-  }
-  EXPECT_EQ(str(4.0), "4");
+struct NumberText {
+  double value;
+  const char* text;
+};
+
+TEST(TextTest, WholeNumbersShowAllTheirDigitsAndFractionsStayShort) {
+  const NumberText cases[] = {
+      {0.0, "0"},
+      {-0.0, "-0"},
+      {4.0, "4"},
+      {100000.0, "100000"},
+      {std::ceil(200000.0 / 2), "100000"},
+      {456976.0, "456976"},
+      {-2147483648.0, "-2147483648"},
+      {1e15, "1000000000000000"},
+      {9007199254740992.0, "9007199254740992"},  // 2^53
+      {9007199254740994.0, "9007199254740994"},
+      {1152921504606846976.0, "1152921504606846976"},  // 2^60, exactly
+      {0.5, "0.5"},
+      {-0.1, "-0.1"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {123456789.125, "123456789.125"},
+      {1e-7, "1e-07"},
+      {std::ceil(10.0 / 0.0), "inf"},
+      {-1.0 / 0.0, "-inf"},
+      {std::nan(""), "nan"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(str(c.value), c.text);
+  EXPECT_EQ(str(16777216.0f), "16777216");
+  EXPECT_EQ(str(1e10f), "10000000000");
   EXPECT_EQ(str(0.1f), "0.1");
-  EXPECT_EQ(static_cast<float>(cdbl(str(3.14159f))), 3.14159f);
+  EXPECT_EQ(str(-2.5f), "-2.5");
   EXPECT_EQ(str(int32_t{-2147483647 - 1}), "-2147483648");
-  EXPECT_EQ(str(std::ceil(10.0 / 0.0)), "inf");
+}
+
+// Settings hold Doubles and Singles as these texts, and read Singles back through a Double.
+TEST(TextTest, NumberTextsReadBackAsTheSameNumber) {
+  std::vector<double> doubles = {0.0,
+                                 -0.0,
+                                 1e23,
+                                 1e300,
+                                 -1e300,
+                                 5e-324,
+                                 2.2250738585072014e-308,
+                                 std::numeric_limits<double>::max(),
+                                 1.0 / 3};
+  std::vector<float> singles = {7.038531e-26f,
+                                1.0f / 3,
+                                std::numeric_limits<float>::max(),
+                                std::numeric_limits<float>::denorm_min(),
+                                3.14159f,
+                                -1e-30f};
+  std::mt19937_64 random(20160301);
+  for (int i = 0; i < 20000; ++i) {
+    const uint64_t bits = random();
+    doubles.push_back(std::bit_cast<double>(bits));
+    singles.push_back(std::bit_cast<float>(static_cast<uint32_t>(bits >> 32)));
+  }
+  for (double value : doubles) {
+    if (std::isnan(value))
+      continue;
+    const std::string text = str(value);
+    ASSERT_EQ(std::bit_cast<uint64_t>(cdbl(text)), std::bit_cast<uint64_t>(value)) << text;
+    if (value == std::trunc(value) && !std::isinf(value)) {
+      ASSERT_EQ(text.find_first_not_of("-0123456789"), std::string::npos) << text;
+    }
+  }
+  for (float value : singles) {
+    if (std::isnan(value))
+      continue;
+    const std::string text = str(value);
+    ASSERT_EQ(std::bit_cast<uint32_t>(static_cast<float>(cdbl(text))),
+              std::bit_cast<uint32_t>(value))
+        << text;
+  }
 }
 
 TEST(TextTest, ComparisonsAndSearchIgnoreAsciiCase) {
