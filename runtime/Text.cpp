@@ -1,5 +1,8 @@
 #include "runtime/Text.h"
 
+#include <QByteArrayView>
+#include <QString>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -83,9 +86,18 @@ int32_t toInt32(double value) {
 }
 
 std::string upperCase(std::string_view text) {
-  std::string upper(text);
-  std::transform(upper.begin(), upper.end(), upper.begin(), asciiUpper);
-  return upper;
+  const QByteArrayView bytes(text.data(), static_cast<qsizetype>(text.size()));
+  const QString unicode = QString::fromUtf8(bytes);
+  if (unicode.toUtf8() != bytes) {
+    // Not UTF-8: decoding would turn the stray bytes into one replacement character and so make
+    // different texts one; only the ASCII letters change.
+    std::string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(), asciiUpper);
+    return upper;
+  }
+  // Folding first gives every spelling that differs only in letter case the same upper case: the
+  // capital sharp s is its own upper case, while ß becomes SS.
+  return unicode.toCaseFolded().toUpper().toStdString();
 }
 
 bool textEquals(std::string_view a, std::string_view b) {

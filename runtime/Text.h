@@ -5,8 +5,8 @@
 #include <string_view>
 
 // Texts are UTF-8 std::string. These are the runtime's text rules and number conversions, which
-// the system relies on: comparisons and searches ignore ASCII letter case, and a conversion
-// never has undefined behaviour whatever the input.
+// the system relies on: comparisons and searches ignore ASCII letter case, upper-casing follows
+// Unicode, and a conversion never has undefined behaviour whatever the input.
 
 // Decimal text of an Integer.
 std::string str(int32_t value);
@@ -26,8 +26,14 @@ double cdbl(std::string_view text);
 // give the nearest end of the range, and NaN gives 0.
 int32_t toInt32(double value);
 
+// The text in upper case under Unicode's full case mapping ("größe" gives "GRÖSSE"); texts that
+// differ only in letter case, in any script, give the same text. A text that is not UTF-8 keeps
+// every byte but its ASCII letters.
 std::string upperCase(std::string_view text);
-// The text "=" test: equal when the texts differ at most in ASCII letter case.
+// The text "=" test: equal when the texts differ at most in ASCII letter case. The texts the
+// system compares and searches for are ASCII ("True", ".csv", "Working..."); Unicode rules would
+// let a few other letters match them (the long s "ſ" for "s", the Kelvin sign for "k") and change
+// which names are taken as CSV or text files.
 bool textEquals(std::string_view a, std::string_view b);
 // Whether needle occurs anywhere in haystack, ignoring ASCII letter case.
 bool textContains(std::string_view haystack, std::string_view needle);

@@ -125,7 +125,27 @@ TEST(TextTest, ComparisonsAndSearchIgnoreAsciiCase) {
   EXPECT_TRUE(textContains("REPORT.CSV", ".csv"));
   EXPECT_TRUE(textContains("my.csv.txt", ".txt"));
   EXPECT_FALSE(textContains("data.tsv", ".csv"));
-  EXPECT_EQ(upperCase("outputFolder é"), "OUTPUTFOLDER é");
+  EXPECT_FALSE(textEquals("über", "ÜBER"));
+  EXPECT_FALSE(textContains("report.cſv", ".csv")) << "the long s is no ASCII s";
+}
+
+TEST(TextTest, UpperCaseFollowsUnicodeSoCaseVariantsMeetInOneText) {
+  const std::vector<std::vector<std::string>> spellings = {
+      {"OUTPUTFOLDER", "outputFolder", "OutputFolder"},
+      {"OPEN_COUNTER", "open_counter"},
+      {"GRÖSSE", "größe", "GRÖßE", "Größe", "GRÖẞE", "grösse"},
+      {"ORDNER-Ü É", "Ordner-ü é"},
+      {"ΣΟΦΟΣ", "σοφος", "σοφοσ"},
+      {"ǄEMAL", "ǆemal", "ǅemal"},
+      {"FILE", "ﬁle"},
+      {"", ""},
+  };
+  for (const auto& group : spellings)
+    for (const auto& spelling : group)
+      EXPECT_EQ(upperCase(spelling), group.front()) << spelling;
+  // Bytes that are not UTF-8 are kept, so two such keys never become one.
+  EXPECT_EQ(upperCase("a\xFF-b\xFE"), "A\xFF-B\xFE");
+  EXPECT_NE(upperCase("x\xFF"), upperCase("x\xFE"));
 }
 
 TEST(TextTest, ReplaceAllAndCharacterCounts) {
