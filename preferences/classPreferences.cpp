@@ -7,6 +7,9 @@
 #include "runtime/Text.h"
 
 namespace {
+const char* const createTable =
+    "CREATE TABLE tblPreferences(id integer PRIMARY KEY AUTOINCREMENT,key varchar,value varchar);";
+
 // A picture as settings text: its PNG data in Base64.
 Variant pictureText(const Picture& picture) {
   const auto data = picture.GetData("public.png", -1);
@@ -25,22 +28,31 @@ classPreferences::classPreferences(const std::string& name) {
     RuntimeMsgBox("Error creating preferences file");
     return;
   }
-  if (!prefDB.Connect())
+  if (!connect())
     RuntimeMsgBox("Error connecting to preferences file");
 }
 
 bool classPreferences::createPrefsFile() {
   if (!prefDB.CreateDatabaseFile())
     return false;
-  // A failure here leaves a file without the table; every later lookup then reports it.
-  prefDB.SQLExecute(
-      "CREATE TABLE tblPreferences(id integer PRIMARY KEY AUTOINCREMENT,key varchar,value "
-      "varchar);");
+  // A failure here (a full disk) leaves a file without the table, which connect mends later.
+  prefDB.SQLExecute(createTable);
+  return true;
+}
+
+bool classPreferences::connect() {
+  if (!prefDB.Connect())
+    return false;
+  // A database without the table (an empty file that a first start on a full disk left behind)
+  // gets it here, or no setting could ever be stored and every lookup would fail.
+  const auto tables = prefDB.SQLSelect("PRAGMA table_info(tblPreferences)");
+  if (tables && tables->RecordCount() == 0)
+    prefDB.SQLExecute(createTable);
   return true;
 }
 
 std::shared_ptr<RecordSet> classPreferences::selectKey(const std::string& upperKey) {
-  if (!prefDB.Connect())
+  if (!connect())
     return nullptr;
   // Keys and values are bound, never spliced into the SQL, so quotes in a folder path are safe.
   auto rows = prefDB.SQLSelect("SELECT * FROM tblPreferences WHERE key=?1", {upperKey});

@@ -50,6 +50,9 @@ class classPreferences {
 
  private:
   bool createPrefsFile();
+  // Connects the database and creates the table when it is missing; false when the database
+  // cannot be connected.
+  bool connect();
   std::string getValue(const std::string& key, const Variant& defaultValue);
   void setValue(const std::string& key, const Variant& value);
   // Connects and selects the rows of the upper-cased key: Nil when the database cannot be

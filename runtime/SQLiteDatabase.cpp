@@ -16,6 +16,8 @@ std::shared_ptr<DatabaseField> RecordSet::Field(std::string_view column) const {
 }
 
 namespace {
+constexpr int busyTimeoutMilliseconds = 5000;
+
 // A prepared statement that finalizes itself.
 class Statement {
  public:
@@ -74,6 +76,11 @@ bool SQLiteDatabase::open(int flags) {
     close();
     return false;
   }
+  // Another running copy may hold the write lock for a moment: a statement waits for it rather
+  // than fail at once and lose a write without a word. With the write-ahead log readers never
+  // wait for a writer; and as each statement runs on its own and no record set keeps a read
+  // open, a write never starts from a stale snapshot, the one case that no wait cures.
+  sqlite3_busy_timeout(db_, busyTimeoutMilliseconds);
   // Opening is lazy: reading the schema is what tells a database from any other file.
   char* message = nullptr;
   if (sqlite3_exec(db_, "PRAGMA schema_version;", nullptr, nullptr, &message) != SQLITE_OK) {

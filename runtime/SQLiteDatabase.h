@@ -50,7 +50,8 @@ class SQLiteDatabase {
   // exists already or cannot be made.
   bool CreateDatabaseFile();
   // Opens the existing DatabaseFile (never creates it) and checks that it is a database; true
-  // when the database can be used. Once connected, it stays connected.
+  // when the database can be used. Once connected, it stays connected. A statement waits up to
+  // five seconds for a lock that another connection holds before it fails.
   bool Connect();
 
   void SQLExecute(std::string_view sql, const std::vector<std::string>& parameters = {});

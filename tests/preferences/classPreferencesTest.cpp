@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <limits>
 #include <sstream>
+#include <thread>
 
 #include "runtime/Base64.h"
 #include "runtime/RuntimeException.h"
@@ -72,6 +75,33 @@ TEST_F(PreferencesTest, KeysOfAnyLetterCaseReachOneRowAndValuesKeepTheirCase) {
   store.setStringValue("OutputFolder", "/second");
   EXPECT_EQ(rows(), (Rows{{"OUTPUTFOLDER", "/second"}}));
   EXPECT_EQ(PreferencesFile(file()).query("SELECT id FROM tblPreferences"), idBefore);
+}
+
+// Keys are upper-cased by Unicode's rules: every spelling that differs only in letter case names
+// one setting, and keys that are stored upper-case in ASCII keep reading back.
+TEST_F(PreferencesTest, NonAsciiKeysOfAnyLetterCaseReachOneRow) {
+  classPreferences store("Vardle SE");
+  PreferencesFile(file()).exec(
+      "INSERT INTO tblPreferences (key,value) VALUES ('OUTPUTFOLDER','/kept');");
+  const std::vector<Strings> spellings = {
+      {"größe", "GRÖSSE", "GRÖßE", "Größe", "GRÖẞE"},
+      {"Ordner-ü", "ORDNER-Ü", "ordner-Ü"},
+      {"σοφος", "ΣΟΦΟΣ", "σοφοσ"},
+      {"outputFolder", "OUTPUTFOLDER", "OutputFolder"},
+  };
+  for (const auto& group : spellings) {
+    for (size_t i = 1; i < group.size(); ++i) {
+      store.setStringValue(group[i], "written as " + group[i]);
+      for (const auto& spelling : group)
+        EXPECT_EQ(store.getStringValue(spelling, "usedefault"), "written as " + group[i])
+            << spelling;
+    }
+  }
+  EXPECT_EQ(rows(), (Rows{{"OUTPUTFOLDER", "written as OutputFolder"},
+                          {"GRÖSSE", "written as GRÖẞE"},
+                          {"ORDNER-Ü", "written as ordner-Ü"},
+                          {"ΣΟΦΟΣ", "written as σοφοσ"}}));
+  EXPECT_TRUE(desktop->calls.empty());
 }
 
 TEST_F(PreferencesTest, MissingKeyGivesTheDefaultAndWritesNothing) {
@@ -165,20 +195,70 @@ TEST_F(PreferencesTest, FailedDeleteIsSilentAndKeepsTheRows) {
   EXPECT_TRUE(store.hasKey("outputFolder"));
 }
 
-TEST_F(PreferencesTest, FileWithoutTheTableShowsTheDatabaseMessageOnTheLookup) {
+// A file without the table, as a first start on a full disk leaves it: the store creates the
+// table when it connects, and settings are kept from then on.
+struct Tableless {
+  const char* name;
+  void (*make)(const fs::path& file);
+};
+void PrintTo(const Tableless& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TablelessTest : public PreferencesTest, public ::testing::WithParamInterface<Tableless> {};
+
+TEST_P(TablelessTest, GetsTheTableAndKeepsWhatIsWritten) {
   fs::create_directories(folder());
-  PreferencesFile(file()).exec("CREATE TABLE other(x);");
+  GetParam().make(file());
 
   classPreferences store("Vardle SE");
-  EXPECT_TRUE(desktop->calls.empty());
   countChanges(store);
+  EXPECT_EQ(store.getStringValue("outputFolder", "usedefault"), "usedefault");
+  store.setStringValue("outputFolder", "/Users/Shared/Out");
 
-  EXPECT_THROW(store.getStringValue("outputFolder", "usedefault"), NilObjectException);
-  EXPECT_THROW(store.setStringValue("outputFolder", "/x"), NilObjectException);
-  EXPECT_THROW(store.hasKey("outputFolder"), NilObjectException);
-  EXPECT_EQ(desktop->messages(), Strings(3, "no such table: tblPreferences"));
-  EXPECT_EQ(changes, 0);
-  EXPECT_EQ(PreferencesFile(file()).query("SELECT name FROM sqlite_master"), Rows{{"other"}});
+  EXPECT_EQ(classPreferences("Vardle SE").getStringValue("OUTPUTFOLDER", ""), "/Users/Shared/Out");
+  EXPECT_EQ(rows(), (Rows{{"OUTPUTFOLDER", "/Users/Shared/Out"}}));
+  EXPECT_EQ(PreferencesFile(file()).query("SELECT sql FROM sqlite_master WHERE "
+                                          "name='tblPreferences'"),
+            Rows{{"CREATE TABLE tblPreferences(id integer PRIMARY KEY AUTOINCREMENT,key "
+                  "varchar,value varchar)"}});
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(desktop->calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Preferences, TablelessTest,
+    ::testing::Values(Tableless{"EmptyFile", [](const fs::path& file) { writeFile(file, ""); }},
+                      Tableless{"DatabaseWithAnotherTable",
+                                [](const fs::path& file) {
+                                  PreferencesFile(file).exec("CREATE TABLE other(x);");
+                                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Another running copy holds the write lock for a moment: the write waits for it and is kept,
+// whether it adds the key or changes it.
+TEST_F(PreferencesTest, WriteWaitsForAnotherConnectionsLock) {
+  classPreferences store("Vardle SE");
+  for (const char* chosen : {"/first/choice", "/second/choice"}) {
+    std::promise<void> locked;
+    std::thread otherCopy([this, &locked] {
+      PreferencesFile other(file());
+      other.exec("BEGIN IMMEDIATE; INSERT INTO tblPreferences (key,value) VALUES ('OTHER','x');");
+      locked.set_value();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      other.exec("COMMIT;");
+    });
+    locked.get_future().wait();
+
+    store.setStringValue("outputFolder", chosen);
+    otherCopy.join();
+
+    EXPECT_EQ(store.getStringValue("outputFolder", "usedefault"), chosen);
+  }
+  EXPECT_EQ(PreferencesFile(file()).query("SELECT value FROM tblPreferences WHERE "
+                                          "key='OUTPUTFOLDER'"),
+            Rows{{"/second/choice"}});
+  EXPECT_TRUE(desktop->calls.empty());
 }
 
 TEST_F(PreferencesTest, RowsOfOneKeyAddedFromOutside) {
