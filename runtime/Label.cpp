@@ -2,18 +2,170 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOption>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+
+#include <memory>
+#include <vector>
 
 #include "runtime/Dispatch.h"
 #include "runtime/PropertyValue.h"
 #include "runtime/Window.h"
 
 namespace {
+// The text in lines of the given width: at blanks where it can, inside a word that is wider than
+// a line, and at every line break.
+std::unique_ptr<QTextLayout> wrapped(QString text, const QFont& font, qreal width,
+                                     Qt::Alignment alignment) {
+  text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  auto layout = std::make_unique<QTextLayout>(text, font);
+  QTextOption option(alignment);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout->setTextOption(option);
+  layout->beginLayout();
+  qreal top = 0;
+  for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+    line.setLineWidth(width);
+    line.setPosition(QPointF(0, top));
+    top += line.height();
+  }
+  layout->endLayout();
+  return layout;
+}
+
+constexpr QChar ellipsis(0x2026);
+
+bool fitsIn(const QTextLayout& layout, qreal height) {
+  const int count = layout.lineCount();
+  return count == 0 || layout.lineAt(count - 1).y() + layout.lineAt(count - 1).height() <= height;
+}
+
+// A word (a run without blanks) that may be shortened in its middle, a whole character at a time.
+struct Word {
+  int start, length;
+  std::vector<int> boundaries;  // of its characters, from 0 to length
+  int kept;                     // characters kept; all of them while it is whole
+};
+
+int characterCount(const Word& word) {
+  return static_cast<int>(word.boundaries.size()) - 1;
+}
+
+std::vector<Word> wordsOf(const QString& text) {
+  std::vector<Word> words;
+  for (int start = 0, end; start < text.size(); start = end) {
+    for (end = start; end < text.size() && !text[end].isSpace();)
+      ++end;
+    if (end == start) {
+      ++end;
+      continue;
+    }
+    Word& word = words.emplace_back(Word{start, end - start, {}, 0});
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text.mid(start, end - start));
+    for (qsizetype at = 0; at >= 0; at = characters.toNextBoundary())
+      word.boundaries.push_back(static_cast<int>(at));
+    word.kept = characterCount(word);
+  }
+  return words;
+}
+
+// The word as it stands: whole, or its first and last kept characters around an ellipsis.
+QString wordText(const QString& text, const Word& word) {
+  if (word.kept == characterCount(word))
+    return text.mid(word.start, word.length);
+  const int head = word.boundaries[(word.kept + 1) / 2];
+  const int tail = word.boundaries[characterCount(word) - word.kept / 2];
+  return text.mid(word.start, head) + ellipsis + text.mid(word.start + tail, word.length - tail);
+}
+
+QString shortened(const QString& text, const std::vector<Word>& words) {
+  QString result;
+  int done = 0;
+  for (const Word& word : words) {
+    result += text.mid(done, word.start - done) + wordText(text, word);
+    done = word.start + word.length;
+  }
+  return result + text.mid(done);
+}
+
+// The text as it fits the box. When its lines are more than the box holds, the widest word is
+// shortened in its middle, as little as needed, then the next widest, and so on: the start and
+// the end of the text stay, and with them what a label's text usually ends with, a count or a
+// file's extension.
+std::unique_ptr<QTextLayout> fitted(const QString& text, const QFont& font, QSizeF box,
+                                    Qt::Alignment alignment) {
+  if (auto layout = wrapped(text, font, box.width(), alignment); fitsIn(*layout, box.height()))
+    return layout;
+  std::vector<Word> words = wordsOf(text);
+  const QFontMetricsF metrics(font);
+  for (;;) {
+    // The widest word that can still give up a character: one on each side of the cut stays.
+    Word* widest = nullptr;
+    qreal widestWidth = 0;
+    for (Word& word : words) {
+      const qreal width = metrics.horizontalAdvance(wordText(text, word));
+      if (word.kept > 2 && (!widest || width > widestWidth)) {
+        widest = &word;
+        widestWidth = width;
+      }
+    }
+    // Too small a box for any of it: as much as the box shows of the shortest form.
+    if (!widest)
+      return wrapped(shortened(text, words), font, box.width(), alignment);
+    std::unique_ptr<QTextLayout> best;
+    for (int low = 2, high = widest->kept - 1; low <= high;) {
+      widest->kept = (low + high) / 2;
+      auto candidate = wrapped(shortened(text, words), font, box.width(), alignment);
+      if (fitsIn(*candidate, box.height())) {
+        best = std::move(candidate);
+        low = widest->kept + 1;
+      } else {
+        high = widest->kept - 1;
+      }
+    }
+    if (best)
+      return best;
+    widest->kept = 2;
+  }
+}
+
 class LabelWidget : public QLabel {
  public:
   explicit LabelWidget(QWidget* parent) : QLabel(parent) {}
   Label* owner = nullptr;
 
+  // The lines of a multiline label as drawn, laid out again only when its text, font or size
+  // changed.
+  const QTextLayout& layout() {
+    const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
+    if (!layout_ || layoutText_ != text() || layoutFont_ != font() ||
+        layoutSize_ != contentsRect().size() || layoutAlignment_ != horizontal) {
+      layout_ = fitted(text(), font(), contentsRect().size(), horizontal);
+      layoutText_ = text();
+      layoutFont_ = font();
+      layoutSize_ = contentsRect().size();
+      layoutAlignment_ = horizontal;
+    }
+    return *layout_;
+  }
+
  protected:
+  // Word wrap alone cannot break a word, so a name wider than the label would be cut off at its
+  // edge, and the text after it with it: a multiline label draws its own lines.
+  void paintEvent(QPaintEvent* event) override {
+    if (!wordWrap()) {
+      QLabel::paintEvent(event);
+      return;
+    }
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    painter.setPen(option.palette.color(foregroundRole()));
+    layout().draw(&painter, contentsRect().topLeft());
+  }
+
   void mousePressEvent(QMouseEvent* event) override {
     if (owner && owner->MouseDown.IsBound()) {
       const QPoint at = event->position().toPoint();
@@ -31,6 +183,13 @@ class LabelWidget : public QLabel {
       unsetCursor();
     QLabel::enterEvent(event);
   }
+
+ private:
+  std::unique_ptr<QTextLayout> layout_;
+  QString layoutText_;
+  QFont layoutFont_;
+  QSize layoutSize_;
+  Qt::Alignment layoutAlignment_;
 };
 
 // The layouts separate lines and paragraphs with carriage returns.
@@ -68,6 +227,24 @@ void Label::Text(const std::string& text) {
   text_ = text;
   label_->setText(displayText(text));
   align();
+}
+
+std::vector<Label::DrawnLine> Label::DrawnLines() const {
+  std::vector<DrawnLine> lines;
+  if (!label_->wordWrap())
+    return lines;
+  auto* widget = static_cast<LabelWidget*>(label_);
+  const QTextLayout& layout = widget->layout();
+  for (int i = 0; i < layout.lineCount(); ++i) {
+    const QTextLine line = layout.lineAt(i);
+    QString text = layout.text().mid(line.textStart(), line.textLength());
+    while (!text.isEmpty() && text.back().isSpace())
+      text.chop(1);
+    const QRect box =
+        line.naturalTextRect().translated(widget->contentsRect().topLeft()).toAlignedRect();
+    lines.push_back({text.toStdString(), box.left(), box.top(), box.width(), box.height()});
+  }
+  return lines;
 }
 
 bool Label::Bold() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "runtime/Color.h"
 #include "runtime/Event.h"
@@ -19,6 +20,16 @@ class Label : public RectControl {
   bool Bold() const;
   bool Underline() const;
   bool Multiline() const;
+
+  // A line of a multiline label as it is drawn, its box in the label's coordinates.
+  struct DrawnLine {
+    std::string text;
+    int left, top, width, height;
+  };
+  // What a multiline label draws: its text wrapped to its width, inside a word that is wider than
+  // a line, and shortened in the middle of its widest words when the lines are more than its
+  // height holds; Text() keeps the whole text. Empty for a single-line label.
+  std::vector<DrawnLine> DrawnLines() const;
   // 0 flush left, 1 centred, 2 flush right.
   int TextAlign() const { return textAlign_; }
 

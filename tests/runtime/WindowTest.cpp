@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -350,6 +352,99 @@ TEST_F(WindowTest, LabelShowsItsTextAsPlainTextAndReportsMouseDown) {
   QTest::mouseClick(label->widget(), Qt::LeftButton, {}, QPoint(5, 6));
   EXPECT_EQ(window->log.back(), "MouseDown 5,6");
 }
+
+// Where anything is drawn in the area: the pixels that differ from the label's background.
+QRect inkIn(const QImage& image, const QRect& area) {
+  const QColor background = image.pixelColor(image.width() - 1, image.height() - 1);
+  QRect ink;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (image.pixelColor(x, y) != background)
+        ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
+struct DrawnCase {
+  const char* name;
+  std::string text;
+  bool shortened;
+};
+
+void PrintTo(const DrawnCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class MultilineLabelTest : public WindowTest, public ::testing::WithParamInterface<DrawnCase> {};
+
+// A multiline label of the main window's size keeps the start and the end of its text in view,
+// whatever the length of a word: it wraps inside a word wider than a line, and shortens the
+// widest word in its middle when the lines are more than it holds.
+TEST_P(MultilineLabelTest, DrawsTheStartAndTheEndOfItsTextWithinItsBox) {
+  const DrawnCase& c = GetParam();
+  Label label(*window);
+  label.ApplyProperties({{"Left", 10},
+                         {"Top", 160},
+                         {"Width", 241},
+                         {"Height", 50},
+                         {"Multiline", true},
+                         {"TextColor", Color::FromRGB(0x008040)},
+                         {"Text", c.text}});
+  window->Show();
+
+  EXPECT_EQ(label.Text(), c.text);
+  const auto lines = label.DrawnLines();
+  ASSERT_FALSE(lines.empty());
+  const QImage drawn = label.widget()->grab().toImage();
+  const QRect box(0, 0, label.Width(), label.Height());
+  std::string shown;
+  for (const auto& line : lines) {
+    // The line lies within the label, and the painted text spans the line as laid out.
+    const QRect lineBox(line.left, line.top, line.width, line.height);
+    EXPECT_TRUE(box.contains(lineBox)) << line.text;
+    const QRect ink = inkIn(drawn, QRect(0, line.top, box.width(), line.height));
+    EXPECT_LE(std::abs(ink.left() - lineBox.left()), 2) << line.text;
+    EXPECT_LE(std::abs(ink.right() - lineBox.right()), 2) << line.text;
+    shown += line.text;
+  }
+  EXPECT_TRUE(
+      inkIn(drawn, QRect(QPoint(0, lines.back().top + lines.back().height), box.bottomRight()))
+          .isNull())
+      << "nothing is drawn below the last line";
+
+  // What is shown is the text itself, line breaks aside, or its start and its end around "…".
+  std::string whole = c.text;
+  std::erase(whole, ' ');
+  std::erase(shown, ' ');
+  const size_t cut = shown.find("…");
+  EXPECT_EQ(cut != std::string::npos, c.shortened) << shown;
+  if (cut == std::string::npos) {
+    EXPECT_EQ(shown, whole);
+  } else {
+    const std::string head = shown.substr(0, cut), tail = shown.substr(cut + strlen("…"));
+    EXPECT_EQ(whole.substr(0, head.size()), head);
+    EXPECT_EQ(whole.substr(whole.size() - tail.size()), tail);
+    EXPECT_TRUE(tail.ends_with(".csv*1234lines.")) << tail;
+    EXPECT_TRUE(head.starts_with("Thefileis*")) << head;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, MultilineLabelTest,
+    ::testing::Values(
+        DrawnCase{"Short", "The file is *notes.txt* 12 lines.", false},
+        DrawnCase{"WordWiderThanALine",
+                  "The file is *customer_export_northern_region_quarterly_2016.csv* 1234 lines.",
+                  false},
+        DrawnCase{"WordLongerThanTheLabelHolds",
+                  "The file is *" + std::string(40, 'x') +
+                      "_customer_export_northern_region_quarterly_and_the_rest_of_a_very_long_"
+                      "name_2016.csv* 1234 lines.",
+                  true},
+        DrawnCase{"BlanksAndALongWord",
+                  "The file is *a b c d e f g h i j k l m n o p q r s t u v w x y z "
+                  "customer_export_northern_region_quarterly_and_more_2016.csv* 1234 lines.",
+                  true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, ProgressWheelTurnsOnlyWhileItIsShown) {
   auto wheel = control<ProgressWheel>("wheel");
