@@ -59,8 +59,8 @@ void RuntimeInit(int& argc, char** argv, const std::string& displayName,
   auto& runtime = state();
   if (!QApplication::instance())
     runtime.ownApplication = std::make_unique<QApplication>(argc, argv);
+  // The name only, not Qt's display name: Qt would append that to every window title.
   QCoreApplication::setApplicationName(QString::fromStdString(displayName));
-  QGuiApplication::setApplicationDisplayName(QString::fromStdString(displayName));
   QCoreApplication::setApplicationVersion(QString::fromStdString(shortVersion));
   // Quitting is explicit: the main window's Close handler and the Quit item quit.
   QGuiApplication::setQuitOnLastWindowClosed(false);

@@ -292,7 +292,7 @@ void Window::MenuBar(std::shared_ptr<::MenuBar> menuBar) {
     // Qt moves About and Quit into the application menu on macOS; elsewhere the runtime gives
     // them one of its own, named after the application.
     if (!aboutItems.empty() || !quitItems.empty()) {
-      impl_->appMenu = new QMenu(QGuiApplication::applicationDisplayName(), impl_->main);
+      impl_->appMenu = new QMenu(QCoreApplication::applicationName(), impl_->main);
       impl_->appMenu->addActions(QList<QAction*>(aboutItems.begin(), aboutItems.end()));
       if (!aboutItems.empty() && !quitItems.empty())
         impl_->appMenu->addSeparator();

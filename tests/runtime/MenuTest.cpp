@@ -95,7 +95,7 @@ TEST(MenuItem, TextsShortcutsAndSeparatorsReachQt) {
 }
 
 TEST(MenuItem, AWindowPresentsTheBarAfterAnApplicationMenuHoldingAboutAndQuit) {
-  QGuiApplication::setApplicationDisplayName("Test App");
+  QCoreApplication::setApplicationName("Test App");
   auto bar = makeBar();
   auto window = windowWithBar(bar);
   auto other = windowWithBar(bar);
