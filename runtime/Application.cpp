@@ -18,9 +18,12 @@ struct RuntimeState {
   bool quitRequested = false;  // during this run
   int status = 0;
 };
+// Never destroyed: when the process ends without RuntimeExit (Qt calls exit() when the display
+// connection breaks), the Qt application is left to the operating system rather than torn down
+// after Qt's own statics have gone.
 RuntimeState& state() {
-  static RuntimeState runtime;
-  return runtime;
+  static auto* runtime = new RuntimeState;
+  return *runtime;
 }
 
 void runCallbacks() {

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,4 +54,43 @@ TEST(Process, TheWindowSystemGetsEveryTitleExactlyAsTheProgramSetsIt) {
       << probe.errors;
 }
 
+struct EndCase {
+  const char* name;
+  const char* mode;
+  bool onDisplay;  // and the display goes away once the main window is shown
+  int status;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << c.mode;
+}
+
+class ProcessEnd : public ::testing::TestWithParam<EndCase> {};
+
+// However the process ends, it ends with its status and without a crash.
+TEST_P(ProcessEnd, EndsWithItsStatusAndNoCrash) {
+  const EndCase& c = GetParam();
+  std::unique_ptr<VirtualDisplay> display;
+  if (c.onDisplay) {
+    display = std::make_unique<VirtualDisplay>();
+    ASSERT_FALSE(display->name().isEmpty()) << "Xvfb could not be started";
+  }
+  ProbeProcess probe(c.mode, display.get());
+  if (display) {
+    ASSERT_TRUE(probe.process.waitForReadyRead(120000)) << "the main window was never shown";
+    display->Stop();
+  }
+  probe.finish();
+  EXPECT_EQ(probe.process.exitStatus(), QProcess::NormalExit) << probe.errors;
+  EXPECT_EQ(probe.process.exitCode(), c.status) << probe.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ProcessEnd,
+    ::testing::Values(EndCase{"WithoutTheExitList", "skip-exit-list", false, 0},
+                      EndCase{"ExitInsideTheEventLoop", "exit-in-loop", false, 1},
+                      // Qt ends the process with exit(1) when the X server goes.
+                      EndCase{"DisplayLost", "wait", true, 1},
+                      EndCase{"Normally", "quit", false, 0}),
+    [](const auto& info) { return info.param.name; });
 }  // namespace
