@@ -361,6 +361,7 @@ std::shared_ptr<RectControl> Window::ControlByName(std::string_view name) const 
 
 void Window::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {
   menuHandlers_.insert_or_assign(itemName, std::move(handler));
+  RuntimeEnableMenuItems();
 }
 
 bool Window::HandleMenuItem(std::string_view itemName) {
@@ -404,6 +405,12 @@ bool RuntimeHandleMenuItem(std::string_view itemName) {
   bool handled = true;  // a handler that failed has been dealt with all the same
   RuntimeDispatch([&] { handled = chosen->HandleMenuItem(itemName); });
   return handled;
+}
+
+bool RuntimeHasMenuHandler(std::string_view itemName) {
+  return std::any_of(registry().live.begin(), registry().live.end(), [itemName](Window* window) {
+    return !window->weak_from_this().expired() && window->HasMenuHandler(itemName);
+  });
 }
 
 void RuntimeCloseWindows() {
