@@ -67,7 +67,8 @@ void MenuItem::AutoEnable(bool autoEnable) {
 
 void MenuItem::Text(const std::string& text) {
   text_ = text;
-  impl_->action->setText(QString::fromStdString(text));
+  // Qt's styles draw a separator's text beside its line.
+  impl_->action->setText(IsSeparator() ? QString() : QString::fromStdString(text));
   impl_->action->setSeparator(IsSeparator());
   if (impl_->menu)
     impl_->menu->setTitle(impl_->action->text());

@@ -88,7 +88,7 @@ TEST(MenuItem, TextsShortcutsAndSeparatorsReachQt) {
       {"FileQuit", "&Quit", "Cmd+Q", QKeySequence(Qt::CTRL | Qt::Key_Q)},
       {"EditUndo", "&Undo", "Cmd+Z", QKeySequence(Qt::CTRL | Qt::Key_Z)},
       {"About", "About Test...", "", QKeySequence()},
-      {"UntitledMenu1", "-", std::nullopt, QKeySequence()},
+      {"UntitledMenu1", "", std::nullopt, QKeySequence()},  // a separator shows no text
   };
   for (const auto& c : cases) {
     auto found = bar->Lookup(c.name);
