@@ -9,7 +9,12 @@
 #include "runtime/RuntimeException.h"
 
 namespace {
-std::shared_ptr<MenuBar1> menuBar1;
+// Never destroyed: a run that ends without the exit list leaves the bar's Qt menus to the
+// operating system rather than tearing them down after Qt's own statics have gone.
+std::shared_ptr<MenuBar1>& menuBar1() {
+  static auto* global = new std::shared_ptr<MenuBar1>;
+  return *global;
+}
 
 template <class Item>
 std::shared_ptr<MenuItem> newItem() {
@@ -77,11 +82,12 @@ void MenuBar1::Untitled1() {
 
 std::shared_ptr<MenuBar1> MenuBar1::instance() {
   // The global takes the bar only once its tree is complete.
-  if (!menuBar1)
-    menuBar1 = std::make_shared<MenuBar1>();
-  return menuBar1;
+  auto& global = menuBar1();
+  if (!global)
+    global = std::make_shared<MenuBar1>();
+  return global;
 }
 
 void MenuBar1::releaseInstance() {
-  releaseGlobal(menuBar1);
+  releaseGlobal(menuBar1());
 }

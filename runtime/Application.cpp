@@ -18,9 +18,12 @@ struct RuntimeState {
   bool quitRequested = false;  // during this run
   int status = 0;
 };
+// Never destroyed: when the process ends without RuntimeExit (Qt calls exit() when the display
+// connection breaks), the Qt application is left to the operating system rather than torn down
+// after Qt's own statics have gone.
 RuntimeState& state() {
-  static RuntimeState runtime;
-  return runtime;
+  static auto* runtime = new RuntimeState;
+  return *runtime;
 }
 
 void runCallbacks() {
@@ -59,8 +62,8 @@ void RuntimeInit(int& argc, char** argv, const std::string& displayName,
   auto& runtime = state();
   if (!QApplication::instance())
     runtime.ownApplication = std::make_unique<QApplication>(argc, argv);
+  // The name only, not Qt's display name: Qt would append that to every window title.
   QCoreApplication::setApplicationName(QString::fromStdString(displayName));
-  QGuiApplication::setApplicationDisplayName(QString::fromStdString(displayName));
   QCoreApplication::setApplicationVersion(QString::fromStdString(shortVersion));
   // Quitting is explicit: the main window's Close handler and the Quit item quit.
   QGuiApplication::setQuitOnLastWindowClosed(false);

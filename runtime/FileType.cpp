@@ -7,9 +7,11 @@
 #include "runtime/Text.h"
 
 namespace {
+// Never destroyed: file types held by globals withdraw themselves from it even when the process
+// ends without releasing them first.
 std::vector<RegisteredFileType>& registry() {
-  static std::vector<RegisteredFileType> types;
-  return types;
+  static auto* types = new std::vector<RegisteredFileType>;
+  return *types;
 }
 
 std::vector<std::string> splitAtSemicolons(const std::string& text) {

@@ -7,6 +7,7 @@
 
 #include "runtime/Application.h"
 #include "runtime/Dispatch.h"
+#include "runtime/EditCommands.h"
 #include "runtime/RuntimeException.h"
 #include "runtime/Window.h"
 
@@ -17,6 +18,13 @@ QKeySequence keySequence(const std::string& shortcut) {
   QString text = QString::fromStdString(shortcut);
   text.replace(QStringLiteral("Cmd"), QStringLiteral("Ctrl"), Qt::CaseInsensitive);
   return QKeySequence::fromString(text, QKeySequence::PortableText);
+}
+
+// Every live item, for RuntimeEnableMenuItems. Never destroyed: items held by globals may go
+// after it at exit.
+std::vector<MenuItem*>& liveItems() {
+  static auto* items = new std::vector<MenuItem*>;
+  return *items;
 }
 }  // namespace
 
@@ -39,13 +47,28 @@ MenuItem::MenuItem() : impl_(std::make_unique<Impl>()) {
   impl_->action->setMenuRole(QAction::NoRole);
   QObject::connect(impl_->action, &QAction::triggered,
                    [this] { RuntimeDispatch([this] { Trigger(); }); });
+  liveItems().push_back(this);
+  watchEditCommands();
 }
 
-MenuItem::~MenuItem() = default;
+MenuItem::~MenuItem() {
+  std::erase(liveItems(), this);
+}
+
+void MenuItem::Name(const std::string& name) {
+  name_ = name;
+  UpdateEnabled();
+}
+
+void MenuItem::AutoEnable(bool autoEnable) {
+  autoEnable_ = autoEnable;
+  UpdateEnabled();
+}
 
 void MenuItem::Text(const std::string& text) {
   text_ = text;
-  impl_->action->setText(QString::fromStdString(text));
+  // Qt's styles draw a separator's text beside its line.
+  impl_->action->setText(IsSeparator() ? QString() : QString::fromStdString(text));
   impl_->action->setSeparator(IsSeparator());
   if (impl_->menu)
     impl_->menu->setTitle(impl_->action->text());
@@ -67,6 +90,7 @@ void MenuItem::Append(std::shared_ptr<MenuItem> item) {
   if (!impl_->menu) {
     impl_->menu = new QMenu(impl_->action->text());
     impl_->action->setMenu(impl_->menu);
+    QObject::connect(impl_->menu, &QMenu::aboutToShow, RuntimeEnableMenuItems);
   }
   impl_->menu->addAction(itemAction);
 }
@@ -107,6 +131,22 @@ QAction* MenuItem::action() const {
 
 QMenu* MenuItem::menu() const {
   return impl_->menu;
+}
+
+void MenuItem::UpdateEnabled() {
+  if (isEditCommand(name_))
+    impl_->action->setEnabled(!autoEnable_ || RuntimeHasMenuHandler(name_) ||
+                              editCommandAvailable(name_));
+}
+
+// What the item does when no handler takes it.
+void MenuItem::DefaultAction() {
+  runEditCommand(name_);
+}
+
+void RuntimeEnableMenuItems() {
+  for (MenuItem* item : liveItems())
+    item->UpdateEnabled();
 }
 
 void QuitMenuItem::DefaultAction() {

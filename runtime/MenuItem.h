@@ -20,14 +20,16 @@ class MenuItem : public std::enable_shared_from_this<MenuItem> {
   MenuItem& operator=(const MenuItem&) = delete;
 
   const std::string& Name() const { return name_; }
-  void Name(const std::string& name) { name_ = name; }
+  void Name(const std::string& name);
   const std::string& Text() const { return text_; }
   void Text(const std::string& text);
   // Nil (nullopt) when the shortcut was never set, which is not the same as set to empty.
   const std::optional<std::string>& KeyboardShortcut() const { return shortcut_; }
   void KeyboardShortcut(const std::string& shortcut);
+  // An item of a standard edit Name (EditCopy...) with AutoEnable is enabled only while it can
+  // act: a window bound a handler to it, or the focused text field can carry out its command.
   bool AutoEnable() const { return autoEnable_; }
-  void AutoEnable(bool autoEnable) { autoEnable_ = autoEnable; }
+  void AutoEnable(bool autoEnable);
   bool Visible() const { return visible_; }
   void Visible(bool visible);
 
@@ -42,8 +44,10 @@ class MenuItem : public std::enable_shared_from_this<MenuItem> {
 
   // Choosing the item: runs the handler that the active window, or else the first window that
   // bound one, bound to its Name; without one (or when it returns False), the item's own
-  // behaviour (a Quit item quits).
+  // behaviour (a Quit item quits, a standard edit item edits the focused text field).
   void Trigger();
+  // Brings the enabled state of an AutoEnable standard edit item up to date.
+  void UpdateEnabled();
 
   bool IsSeparator() const { return text_ == "-"; }
   // Qt's action for the item (for a menu: its menu's action).
@@ -52,7 +56,7 @@ class MenuItem : public std::enable_shared_from_this<MenuItem> {
   QMenu* menu() const;
 
  protected:
-  virtual void DefaultAction() {}
+  virtual void DefaultAction();
 
  private:
   struct Impl;
@@ -64,6 +68,10 @@ class MenuItem : public std::enable_shared_from_this<MenuItem> {
   bool visible_ = true;
   std::vector<std::shared_ptr<MenuItem>> items_;
 };
+
+// Brings every standard edit item's enabled state up to date. The runtime calls it when a menu is
+// about to show and when the focus, the focused field or the clipboard change.
+void RuntimeEnableMenuItems();
 
 // The item that the desktop shows as the application's About item.
 class AppleMenuItem : public MenuItem {};

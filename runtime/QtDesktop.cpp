@@ -34,7 +34,7 @@ class QtDesktop : public Desktop {
  public:
   void ShowMessage(const std::string& text) override {
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(QApplication::applicationDisplayName());
+    box.setWindowTitle(QApplication::applicationName());
     box.setTextFormat(Qt::PlainText);
     box.setText(qt(text));
     box.exec();

@@ -292,7 +292,7 @@ void Window::MenuBar(std::shared_ptr<::MenuBar> menuBar) {
     // Qt moves About and Quit into the application menu on macOS; elsewhere the runtime gives
     // them one of its own, named after the application.
     if (!aboutItems.empty() || !quitItems.empty()) {
-      impl_->appMenu = new QMenu(QGuiApplication::applicationDisplayName(), impl_->main);
+      impl_->appMenu = new QMenu(QCoreApplication::applicationName(), impl_->main);
       impl_->appMenu->addActions(QList<QAction*>(aboutItems.begin(), aboutItems.end()));
       if (!aboutItems.empty() && !quitItems.empty())
         impl_->appMenu->addSeparator();
@@ -361,6 +361,7 @@ std::shared_ptr<RectControl> Window::ControlByName(std::string_view name) const 
 
 void Window::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {
   menuHandlers_.insert_or_assign(itemName, std::move(handler));
+  RuntimeEnableMenuItems();
 }
 
 bool Window::HandleMenuItem(std::string_view itemName) {
@@ -404,6 +405,12 @@ bool RuntimeHandleMenuItem(std::string_view itemName) {
   bool handled = true;  // a handler that failed has been dealt with all the same
   RuntimeDispatch([&] { handled = chosen->HandleMenuItem(itemName); });
   return handled;
+}
+
+bool RuntimeHasMenuHandler(std::string_view itemName) {
+  return std::any_of(registry().live.begin(), registry().live.end(), [itemName](Window* window) {
+    return !window->weak_from_this().expired() && window->HasMenuHandler(itemName);
+  });
 }
 
 void RuntimeCloseWindows() {

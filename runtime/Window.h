@@ -91,6 +91,8 @@ std::shared_ptr<Window> RuntimeGetImplicitWindow(std::string_view className);
 // Runs the menu handler bound to itemName by the active window or, when it bound none, by the
 // first window that did; false when no window bound one.
 bool RuntimeHandleMenuItem(std::string_view itemName);
+// Whether any open window bound a handler to the menu item of that Name.
+bool RuntimeHasMenuHandler(std::string_view itemName);
 // Closes every window that is still open (at exit), as Close does.
 void RuntimeCloseWindows();
 

@@ -130,15 +130,18 @@ TEST_F(StartUpTest, FileMenuIsHiddenWhileAboutAndQuitStayReachable) {
     EXPECT_FALSE(bar->Item(0)->Visible());
     EXPECT_TRUE(bar->Item(1)->Visible());
 
-    // What the window's menu bar offers: the visible menus and their visible, enabled items.
+    // What the window's menu bar offers: the visible menus and their visible items. The Edit
+    // items are enabled as the focused field allows; About and Quit always are.
     std::vector<std::string> offered;
     for (QAction* menuAction : Window1::instance()->widget()->findChild<QMenuBar*>()->actions()) {
       if (!menuAction->isVisible() || !menuAction->menu())
         continue;
       for (QAction* item : menuAction->menu()->actions())
-        if (item->isVisible() && item->isEnabled() && !item->isSeparator())
+        if (item->isVisible() && !item->isSeparator())
           offered.push_back(menuAction->text().toStdString() + " > " + item->text().toStdString());
     }
+    EXPECT_TRUE(bar->Lookup("About")->action()->isEnabled());
+    EXPECT_TRUE(bar->Lookup("FileQuit")->action()->isEnabled());
     EXPECT_EQ(offered, (std::vector<std::string>{"Vardle SE > About Vardle...", "Vardle SE > &Quit",
                                                  "&Edit > &Undo", "&Edit > Cu&t", "&Edit > &Copy",
                                                  "&Edit > &Paste", "&Edit > &Delete",

@@ -51,7 +51,7 @@ TEST_F(ApplicationTest, InitNamesTheApplicationAndKeepsTheExistingQtApplication)
   // The test main made the Qt application before SetUp's RuntimeInit; it is still the one.
   EXPECT_EQ(QCoreApplication::instance(), qApp);
   EXPECT_TRUE(qApp->arguments().value(0).endsWith("runtime_tests"));
-  EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Test App");
+  EXPECT_EQ(QCoreApplication::applicationName(), "Test App");
   EXPECT_EQ(getAppObject(), app);
   EXPECT_EQ(getAppObject()->ShortVersion(), "2.5.1");
   EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());

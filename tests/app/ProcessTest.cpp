@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempHome.h"
+#include "tests/support/VirtualDisplay.h"
+
+namespace {
+// The program probe, started in a fresh HOME; on the virtual display when one is given, headless
+// otherwise.
+class ProbeProcess {
+ public:
+  ProbeProcess(const QString& mode, const VirtualDisplay* display) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (display) {
+      environment.insert("QT_QPA_PLATFORM", "xcb");
+      environment.insert("DISPLAY", display->name());
+    } else {
+      environment.insert("QT_QPA_PLATFORM", "offscreen");
+    }
+    process.setProcessEnvironment(environment);
+    process.start(PROGRAM_PROBE, {mode});
+  }
+
+  // Waits for the probe to end (a hang guard only) and gives the lines it printed.
+  std::vector<std::string> finish() {
+    EXPECT_TRUE(process.waitForFinished(120000)) << "the probe did not end";
+    errors = process.readAllStandardError().toStdString();
+    std::vector<std::string> lines;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
+      if (!line.isEmpty())
+        lines.push_back(line.toStdString());
+    return lines;
+  }
+
+  TempHome home;  // before the process, which inherits HOME and XDG_DATA_HOME
+  QProcess process;
+  std::string errors;
+};
+
+TEST(Process, TheWindowSystemGetsEveryTitleExactlyAsTheProgramSetsIt) {
+  VirtualDisplay display;
+  ASSERT_FALSE(display.name().isEmpty()) << "Xvfb could not be started";
+  ProbeProcess probe("titles", &display);
+  EXPECT_EQ(probe.finish(),
+            (std::vector<std::string>{"main window\tVardle SE", "About window\tAbout Vardle SE...",
+                                      "review window\tThanks!", "message box\tVardle SE",
+                                      "folder dialog\tSelect a folder for your sub-files"}))
+      << probe.errors;
+}
+
+struct EndCase {
+  const char* name;
+  const char* mode;
+  bool onDisplay;  // and the display goes away once the main window is shown
+  int status;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << c.mode;
+}
+
+class ProcessEnd : public ::testing::TestWithParam<EndCase> {};
+
+// However the process ends, it ends with its status and without a crash.
+TEST_P(ProcessEnd, EndsWithItsStatusAndNoCrash) {
+  const EndCase& c = GetParam();
+  std::unique_ptr<VirtualDisplay> display;
+  if (c.onDisplay) {
+    display = std::make_unique<VirtualDisplay>();
+    ASSERT_FALSE(display->name().isEmpty()) << "Xvfb could not be started";
+  }
+  ProbeProcess probe(c.mode, display.get());
+  if (display) {
+    ASSERT_TRUE(probe.process.waitForReadyRead(120000)) << "the main window was never shown";
+    display->Stop();
+  }
+  probe.finish();
+  EXPECT_EQ(probe.process.exitStatus(), QProcess::NormalExit) << probe.errors;
+  EXPECT_EQ(probe.process.exitCode(), c.status) << probe.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ProcessEnd,
+    ::testing::Values(EndCase{"WithoutTheExitList", "skip-exit-list", false, 0},
+                      EndCase{"ExitInsideTheEventLoop", "exit-in-loop", false, 1},
+                      // Qt ends the process with exit(1) when the X server goes.
+                      EndCase{"DisplayLost", "wait", true, 1},
+                      EndCase{"Normally", "quit", false, 0}),
+    [](const auto& info) { return info.param.name; });
+}  // namespace
