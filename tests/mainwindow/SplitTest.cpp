@@ -32,8 +32,12 @@ std::string quoted(const std::string& text) {
 
 // The rename command as the first message box shows it.
 std::string renameShown(const fs::path& target, const std::string& suffix) {
-  return "for FILENAME in " + quoted(target.string()) + "/*; do mv -n \"$FILENAME\" \"$FILENAME\"" +
-         quoted(suffix) + " || exit 1; done";
+  return "for FILENAME in " + quoted(target.string()) +
+         "/????; do case ${FILENAME##*/} in *[!abcdefghijklmnopqrstuvwxyz]*) continue;; esac; "
+         "NEWNAME=\"$FILENAME\"" +
+         quoted(suffix) +
+         "; if [ -e \"$NEWNAME\" ] || [ -L \"$NEWNAME\" ]; then printf '%s already exists.\\n' "
+         "\"$NEWNAME\"; exit 1; fi; mv -n \"$FILENAME\" \"$NEWNAME\" || exit 1; done";
 }
 
 std::string numbered(int count) {
