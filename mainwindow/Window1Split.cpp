@@ -12,11 +12,12 @@
 namespace {
 std::string splitCommand(const FolderItem& source, const FolderItem& target, int32_t lines,
                          bool carriageReturns) {
-  const std::string split = "split -a 4 -l " + str(lines);
-  const std::string pieces = " " + target.ShellPath() + "/";
+  std::string split = "split -a 4 -l ";
+  split += str(lines);
+  const std::string pieces = target.ShellPath() + "/";
   if (carriageReturns)
-    return throughTR(source, split + " -" + pieces);
-  return split + " " + source.ShellPath() + pieces;
+    return throughTR(source, split + " - " + pieces);
+  return split + " " + source.ShellPath() + " " + pieces;
 }
 
 // Renames only what split names: four lower-case letters, spelled out so that no locale widens
