@@ -21,11 +21,11 @@ std::string splitCommand(const FolderItem& source, const FolderItem& target, int
 }
 
 // Renames only what split names: four lower-case letters, spelled out so that no locale widens
-// the class. Other entries that appear meanwhile stay as they are. A new name that is taken (a
-// file, a folder, a link that leads nowhere) stops the loop with a failure, so that no piece is
-// moved into a folder and no file is replaced; mv -n still spares a file that appears between the
-// test and the move. Every piece path and the appended name stay one shell word each, whatever
-// they hold.
+// the class. Other entries that appear meanwhile stay as they are, and so does the pattern itself
+// when the folder holds no piece. A new name that is taken (a file, a folder, a link that leads
+// nowhere) stops the loop with a failure, so that no piece is moved into a folder and no file is
+// replaced; mv -n still spares a file that appears between the test and the move. Every piece
+// path and the appended name stay one shell word each, whatever they hold.
 std::string renameCommand(const FolderItem& target, const std::string& baseName,
                           const std::string& extension) {
   return "for FILENAME in " + target.ShellPath() +
