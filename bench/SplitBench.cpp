@@ -2,11 +2,14 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +22,7 @@
 #include "runtime/Desktop.h"
 #include "runtime/FolderItem.h"
 #include "runtime/RuntimeException.h"
+#include "runtime/Shell.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -56,7 +60,16 @@ BenchFolder& benchFolder() {
   return folder;
 }
 
-// A CSV-like file of that many lines (26 bytes each), made once per size and name.
+constexpr uintmax_t bytesPerLine = 26;
+
+// Room in the temporary folder for a source of that many lines and two sets of its pieces.
+bool roomFor(long lines) {
+  std::error_code error;
+  const fs::space_info space = fs::space(benchFolder().root(), error);
+  return !error && space.available / 3 > static_cast<uintmax_t>(lines) * bytesPerLine;
+}
+
+// A CSV-like file of that many lines (bytesPerLine each), made once per size and name.
 fs::path sourceFile(long lines, const std::string& name) {
   static std::map<std::string, fs::path> made;
   const std::string key = name + "/" + std::to_string(lines);
@@ -140,11 +153,6 @@ double secondsOf(const std::function<void()>& work) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void runRaw(const std::string& command) {
-  if (std::system(command.c_str()) != 0)
-    std::abort();
-}
-
 // The process's own peak memory in KiB. The program holds no file content, so the peak must not
 // move while the handlers work through a file of any size.
 long maxRssKiB() {
@@ -153,59 +161,106 @@ long maxRssKiB() {
   return usage.ru_maxrss;
 }
 
-void reportRatio(benchmark::State& state, double handler, double raw, long rssBefore) {
-  state.counters["raw_ms"] = raw * 1000.0 / static_cast<double>(state.iterations());
-  state.counters["ratio"] = handler / raw;
+// One side of a comparison: the measured work, and what puts things back afterwards, unmeasured.
+struct Side {
+  std::function<void()> run;
+  std::function<void()> cleanUp = [] {};
+};
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+// Ours against the raw tool, both through the same runner, one of each per round after a
+// warm-up round, in turns so that neither side always finds the caches as the other left them.
+// A round's ratio compares runs made side by side, so the median of the ratios shrugs off a
+// round that the machine disturbed; the minimums are each side's undisturbed cost. The
+// benchmark's own time is ours.
+void compareInTurns(benchmark::State& state, const Side& ours, const Side& raw) {
+  const auto timed = [](const Side& side) {
+    const double seconds = secondsOf(side.run);
+    side.cleanUp();
+    return seconds;
+  };
+  timed(ours);
+  timed(raw);
+  const long rssBefore = maxRssKiB();
+  std::vector<double> ratios;
+  double oursMin = std::numeric_limits<double>::infinity(), rawMin = oursMin;
+  bool oursFirst = true;
+  for (auto _ : state) {
+    double oursSeconds = 0, rawSeconds = 0;
+    if (oursFirst) {
+      oursSeconds = timed(ours);
+      rawSeconds = timed(raw);
+    } else {
+      rawSeconds = timed(raw);
+      oursSeconds = timed(ours);
+    }
+    oursFirst = !oursFirst;
+    state.SetIterationTime(oursSeconds);
+    ratios.push_back(oursSeconds / rawSeconds);
+    oursMin = std::min(oursMin, oursSeconds);
+    rawMin = std::min(rawMin, rawSeconds);
+  }
+  state.counters["ratio_median"] = median(ratios);
+  state.counters["ours_min_ms"] = oursMin * 1000.0;
+  state.counters["raw_min_ms"] = rawMin * 1000.0;
   state.counters["maxRSS_MiB"] = static_cast<double>(maxRssKiB()) / 1024.0;
   state.counters["rssGrowth_KiB"] = static_cast<double>(maxRssKiB() - rssBefore);
 }
 
-// Step 1 through the window (wc, and tail for the last byte) against `wc -l` on the same file,
-// measured alternately.
+// Step 1 through the window against the first build's plain count, `wc -l f | sed`, whose number
+// is read back as well; both go through Shell::Execute.
 void BM_Count(benchmark::State& state) {
-  const fs::path file = sourceFile(state.range(0), "source.tsv");
-  const std::string raw = "wc -l " + FolderItem(file.string()).ShellPath() + " > /dev/null";
+  const long lines = state.range(0);
+  if (!roomFor(lines))
+    return state.SkipWithError("not enough room in the temporary folder");
+  const fs::path file = sourceFile(lines, "source.tsv");
+  const std::string raw = "wc -l " + FolderItem(file.string()).ShellPath() +
+                          " | sed 's/\\( *\\)\\([0-9]*\\)\\(.*\\)/\\2/'";
   MainWindow main;
-  double handler = 0, rawTotal = 0;
-  const long rssBefore = maxRssKiB();
-  for (auto _ : state) {
-    const double seconds = secondsOf([&] { main.count(file); });
-    state.SetIterationTime(seconds);
-    handler += seconds;
-    rawTotal += secondsOf([&] { runRaw(raw); });
-  }
-  if (main.window->sourceFileLineCount != state.range(0) || !main.desktop->messages.empty())
+  Shell shell;
+  long long rawCount = 0;
+  compareInTurns(state, {[&] { main.count(file); }}, {[&] {
+                   shell.Execute(raw);
+                   rawCount = std::stoll(shell.Result());
+                 }});
+  if (main.window->sourceFileLineCount != lines || rawCount != lines ||
+      !main.desktop->messages.empty())
     state.SkipWithError("the count went wrong");
-  reportRatio(state, handler, rawTotal, rssBefore);
 }
 
-// Step 3 through the window against `split -a 4 -l` on the same file, 10,000 lines a piece; the
-// pieces are removed between runs, outside the measured time.
+// Step 3 through the window (the split command alone, for a source without .csv or .txt)
+// against the same `split -a 4 -l` through Shell::Execute, 10,000 lines a piece; each side makes
+// its folder while measured and loses its pieces unmeasured.
 void BM_Split(benchmark::State& state) {
   const long lines = state.range(0);
+  if (!roomFor(lines))
+    return state.SkipWithError("not enough room in the temporary folder");
   const fs::path file = sourceFile(lines, "source.tsv");
   const fs::path out = benchFolder().root() / "out";
   const fs::path target = out / (file.filename().string() + "_split");
+  const fs::path rawTarget = out / "raw";
   const std::string raw = "split -a 4 -l 10000 " + FolderItem(file.string()).ShellPath() + " " +
-                          FolderItem((out / "raw").string()).ShellPath() + "/";
+                          FolderItem(rawTarget.string()).ShellPath() + "/";
   MainWindow main;
   main.count(file);
   nonNil(main.window->lines_slider()).Value(10000);
-  double handler = 0, rawTotal = 0;
-  const long rssBefore = maxRssKiB();
-  for (auto _ : state) {
-    const double seconds = secondsOf([&] { main.split(out); });
-    state.SetIterationTime(seconds);
-    handler += seconds;
-    fs::remove_all(target);
-    fs::create_directory(out / "raw");
-    rawTotal += secondsOf([&] { runRaw(raw); });
-    fs::remove_all(out / "raw");
-  }
-  if (!main.desktop->messages.empty() ||
+  Shell shell;
+  int rawFailures = 0;
+  compareInTurns(state, {[&] { main.split(out); }, [&] { fs::remove_all(target); }},
+                 {[&] {
+                    fs::create_directory(rawTarget);
+                    shell.Execute(raw);
+                    rawFailures += shell.ErrorCode() != 0;
+                  },
+                  [&] { fs::remove_all(rawTarget); }});
+  if (!main.desktop->messages.empty() || rawFailures != 0 ||
       !nonNil(main.window->result_text()).Text().starts_with("File successfully split"))
     state.SkipWithError("the split went wrong");
-  reportRatio(state, handler, rawTotal, rssBefore);
 }
 
 // The rename of 1,000 pieces: the same split of a 1,000-line file once as .csv (split, then the
@@ -240,19 +295,22 @@ void BM_Rename1000(benchmark::State& state) {
   state.counters["rename_us_per_piece"] = (withRename - splitOnly) * 1e6 / runs / 1000.0;
 }
 
-// A small file and ten million lines (about 260 MB). rssGrowth_KiB is how far the process's peak
-// memory rose while the handlers worked: it stays 0 whatever the file's size.
+// Ten lines, where starting the tools is the whole cost, and 41.3 million lines (1.07 GB), where
+// reading is. rssGrowth_KiB is how far the process's peak memory rose while the handlers worked:
+// it stays 0 whatever the file's size.
+constexpr long smallFile = 10;
+constexpr long largeFile = 41300000;
 BENCHMARK(BM_Count)
-    ->Arg(100000)
-    ->Arg(10000000)
+    ->Arg(smallFile)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(201);
+BENCHMARK(BM_Count)->Arg(largeFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_Split)
-    ->Arg(100000)
-    ->Arg(10000000)
+    ->Arg(smallFile)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(101);
+BENCHMARK(BM_Split)->Arg(largeFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_Rename1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace

@@ -17,8 +17,9 @@ class Window1 : public Window {
 
   // The file chosen in step 1; Nil before the first choice and after a cancelled dialog.
   std::shared_ptr<FolderItem> sourceFile;
-  // The line count that step 1 last took of a chosen file.
-  int32_t sourceFileLineCount = 0;
+  // The line count that step 1 last took of a chosen file; a file may hold more lines than an
+  // Integer counts.
+  int64_t sourceFileLineCount = 0;
   // True when the lines were counted with carriage returns turned into line feeds; the split
   // then goes through the same conversion.
   bool useTRtrick = false;

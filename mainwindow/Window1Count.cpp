@@ -1,44 +1,58 @@
-#include <cmath>
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/Maker.h"
 #include "app/TextFileTypes.h"
+#include "mainwindow/CarriageReturns.h"
 #include "mainwindow/Window1.h"
 #include "runtime/Desktop.h"
 #include "runtime/FileType.h"
 #include "runtime/RuntimeException.h"
 #include "runtime/Shell.h"
-#include "runtime/Text.h"
 
 namespace {
-// Keeps only the number at the start of wc's output, dropping the blanks before it and the path.
-const std::string numberOnly = " | sed 's/\\( *\\)\\([0-9]*\\)\\(.*\\)/\\2/'";
-
 struct Count {
-  int32_t breaks;  // the line breaks that wc counted
-  int32_t lines;   // the lines a reader sees
+  int64_t breaks;  // the line breaks that wc counted
+  int64_t lines;   // the lines a reader sees
 };
 
-// wc counts line breaks, but a reader also sees a last line that has none. In the same shell
-// call, so that the count costs one process start, tail looks at the file's last byte and prints
-// 1 on a line of its own when there is a last byte and it is not the line break, else 0.
-// breakChar is tr's spelling of the line break, '\n' or '\r'.
-Count countOf(Shell& shell, const std::string& counter, const FolderItem& file,
-              const std::string& breakChar) {
-  shell.Execute(counter + "; tail -c 1 " + file.ShellPath() + " 2>/dev/null | tr -d " + breakChar +
-                " | wc -c");
-  const std::string& printed = shell.Result();
-  const size_t secondLine = printed.find('\n');
-  const int32_t breaks = toInt32(val(printed));
-  const double unbroken =
-      secondLine == std::string::npos ? 0.0 : val(std::string_view(printed).substr(secondLine + 1));
-  // Added as Doubles, so that the largest count stays the largest Integer.
-  return {breaks, toInt32(static_cast<double>(breaks) + unbroken)};
+// What a counting command prints on success: wc's number alone (it reads standard input, so no
+// file name follows), a line feed, then the file's last byte, if there is one. Anything else is
+// no count: standard error shares the output, and its texts must never pass for a number.
+std::optional<Count> parseCount(std::string_view printed, char lineBreak) {
+  const size_t start = printed.find_first_not_of(' ');
+  const size_t end = printed.find('\n');
+  if (start == std::string_view::npos || end == std::string_view::npos || start >= end)
+    return std::nullopt;
+  int64_t breaks = 0;
+  const char* last = printed.data() + end;
+  const auto [stop, error] = std::from_chars(printed.data() + start, last, breaks);
+  const std::string_view lastByte = printed.substr(end + 1);
+  if (error != std::errc() || stop != last || breaks < 0 ||
+      breaks == std::numeric_limits<int64_t>::max() || lastByte.size() > 1)
+    return std::nullopt;
+  // wc counts line breaks, but a reader also sees a last line that has none.
+  const bool unbroken = !lastByte.empty() && lastByte.front() != lineBreak;
+  return Count{breaks, breaks + (unbroken ? 1 : 0)};
 }
 
-int32_t half(int32_t n) {
-  return toInt32(std::ceil(static_cast<double>(n) / 2.0));
+// The count only when every tool that read the file succeeded.
+std::optional<Count> countOf(Shell& shell, const std::string& command, char lineBreak) {
+  shell.Execute(command);
+  if (shell.ErrorCode() != 0)
+    return std::nullopt;
+  return parseCount(shell.Result(), lineBreak);
+}
+
+// The slider's range ends at half the count, within what the slider can hold.
+int32_t half(int64_t n) {
+  return static_cast<int32_t>(
+      std::min<int64_t>(n / 2 + n % 2, std::numeric_limits<int32_t>::max()));
 }
 }  // namespace
 
@@ -46,28 +60,26 @@ void Window1::PushButton1_Action(PushButton&) {
   Shell shell;
 
   sourceFile = RuntimeGetOpenFolderItem(textFileTypesFilter());
-  if (!sourceFile || !sourceFile->IsReadable()) {
+  // Only a regular file has an end that wc reaches: a pipe or a device would hold the window
+  // forever, and a folder has no lines.
+  if (!sourceFile || !sourceFile->IsReadable() || !sourceFile->IsRegularFile()) {
     nonNil(step1text()).Text("File not selected or not readable. Please select a file to split.");
     nonNil(GroupBox1()).Enabled(false);
     nonNil(PushButton3()).Enabled(false);
     return;
   }
   const FolderItem& file = *sourceFile;
+  const std::string lastByte = " && tail -c 1 < " + file.ShellPath();
 
   nonNil(step1text()).Text("The file is *" + file.Name() + "* ");
 
-  const Count byLineFeeds = countOf(shell, "wc -l " + file.ShellPath() + numberOnly, file, "'\\n'");
-  if (byLineFeeds.breaks != 0) {
-    useTRtrick = false;
-    sourceFileLineCount = byLineFeeds.lines;
-  } else {
+  std::optional<Count> count = countOf(shell, "wc -l < " + file.ShellPath() + lastByte, '\n');
+  useTRtrick = count && count->breaks == 0;
+  if (useTRtrick) {
     // No line feed at all: the lines may end in carriage returns, so count those instead.
-    useTRtrick = true;
-    sourceFileLineCount =
-        countOf(shell, "tr '\\r' '\\n' < " + file.ShellPath() + " | wc -l" + numberOnly, file,
-                "'\\r'")
-            .lines;
+    count = countOf(shell, throughTR(file, "wc -l") + lastByte, '\r');
   }
+  sourceFileLineCount = count ? count->lines : 0;
 
   if (sourceFileLineCount == 0) {
     RuntimeMsgBox(
@@ -81,7 +93,7 @@ void Window1::PushButton1_Action(PushButton&) {
   }
 
   Label& step1 = nonNil(step1text());
-  step1.Text(step1.Text() + str(sourceFileLineCount) + " lines.");
+  step1.Text(step1.Text() + std::to_string(sourceFileLineCount) + " lines.");
   nonNil(GroupBox1()).Enabled(true);
 
   Slider& slider = nonNil(lines_slider());

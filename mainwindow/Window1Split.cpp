@@ -1,5 +1,6 @@
 #include <string>
 
+#include "mainwindow/CarriageReturns.h"
 #include "mainwindow/Window1.h"
 #include "preferences/prefs.h"
 #include "runtime/Desktop.h"
@@ -10,23 +11,29 @@
 
 namespace {
 std::string splitCommand(const FolderItem& source, const FolderItem& target, int32_t lines,
-                         bool throughTR) {
-  const std::string pieces = " " + target.ShellPath() + "/";
-  if (throughTR) {
-    // The source is opened for the whole group, not for tr alone: a source that cannot be opened
-    // must fail the command, where a pipeline would report split's success on empty input.
-    return "{ tr '\\r' '\\n' | split -a 4 -l " + str(lines) + " -" + pieces + "; } < " +
-           source.ShellPath();
-  }
-  return "split -a 4 -l " + str(lines) + " " + source.ShellPath() + pieces;
+                         bool carriageReturns) {
+  std::string split = "split -a 4 -l ";
+  split += str(lines);
+  const std::string pieces = target.ShellPath() + "/";
+  if (carriageReturns)
+    return throughTR(source, split + " - " + pieces);
+  return split + " " + source.ShellPath() + " " + pieces;
 }
 
-// Every piece path and the appended name stay one shell word each, whatever they hold; mv -n
-// never replaces a file, and the loop stops at the first mv that fails.
+// Renames only what split names: four lower-case letters, spelled out so that no locale widens
+// the class. Other entries that appear meanwhile stay as they are, and so does the pattern itself
+// when the folder holds no piece. A new name that is taken (a file, a folder, a link that leads
+// nowhere) stops the loop with a failure, so that no piece is moved into a folder and no file is
+// replaced; mv -n still spares a file that appears between the test and the move. Every piece
+// path and the appended name stay one shell word each, whatever they hold.
 std::string renameCommand(const FolderItem& target, const std::string& baseName,
                           const std::string& extension) {
-  return "for FILENAME in " + target.ShellPath() + "/*; do mv -n \"$FILENAME\" \"$FILENAME\"" +
-         ShellWord("-" + baseName + extension) + " || exit 1; done";
+  return "for FILENAME in " + target.ShellPath() +
+         "/????; do case ${FILENAME##*/} in *[!abcdefghijklmnopqrstuvwxyz]*) continue;; esac; "
+         "NEWNAME=\"$FILENAME\"" +
+         ShellWord("-" + baseName + extension) +
+         "; if [ -e \"$NEWNAME\" ] || [ -L \"$NEWNAME\" ]; then printf '%s already exists.\\n' "
+         "\"$NEWNAME\"; exit 1; fi; mv -n \"$FILENAME\" \"$NEWNAME\" || exit 1; done";
 }
 
 // The failure goes to a message box with what the tool printed, and stays in result_text once

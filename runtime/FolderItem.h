@@ -20,6 +20,8 @@ class FolderItem {
   bool Exists() const;
   bool IsFolder() const;
   bool IsReadable() const;
+  // A regular file, after following links: not a folder, pipe, socket or device.
+  bool IsRegularFile() const;
 
   // The item of that name inside this folder, whether or not it exists. Never creates anything.
   std::shared_ptr<FolderItem> Child(std::string_view name) const;

@@ -4,14 +4,17 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "preferences/prefs.h"
 #include "runtime/Text.h"
 #include "tests/mainwindow/MainRoadTest.h"
+#include "tests/support/StandInTools.h"
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
@@ -32,8 +35,12 @@ std::string quoted(const std::string& text) {
 
 // The rename command as the first message box shows it.
 std::string renameShown(const fs::path& target, const std::string& suffix) {
-  return "for FILENAME in " + quoted(target.string()) + "/*; do mv -n \"$FILENAME\" \"$FILENAME\"" +
-         quoted(suffix) + " || exit 1; done";
+  return "for FILENAME in " + quoted(target.string()) +
+         "/????; do case ${FILENAME##*/} in *[!abcdefghijklmnopqrstuvwxyz]*) continue;; esac; "
+         "NEWNAME=\"$FILENAME\"" +
+         quoted(suffix) +
+         "; if [ -e \"$NEWNAME\" ] || [ -L \"$NEWNAME\" ]; then printf '%s already exists.\\n' "
+         "\"$NEWNAME\"; exit 1; fi; mv -n \"$FILENAME\" \"$NEWNAME\" || exit 1; done";
 }
 
 std::string numbered(int count) {
@@ -268,6 +275,130 @@ TEST_P(RemovedSource, IsReportedWithTheToolsMessage) {
 INSTANTIATE_TEST_SUITE_P(Ways, RemovedSource,
                          ::testing::Values(FailureCase{"Split", "1\n2\n"},
                                            FailureCase{"ThroughTR", "1\r2\r"}));
+
+// tr passes on part of the file and then fails, as on a read error: what split made of it is
+// not a success.
+TEST_F(SplitTest, ATrThatFailsPartWayFailsTheSplit) {
+  const fs::path out = folder("out");
+  choose(source("mac.tsv", "a\rb\rc\rd\r"));
+  ASSERT_TRUE(window->useTRtrick);
+  window->lines_slider()->Value(2);
+  StandInTools tools(home.path() / "bin");
+  tools.add("tr", "printf 'a\\nb\\n'; echo 'tr: read error' >&2; exit 1");
+
+  splitInto(out);
+
+  const fs::path target = out / "mac.tsv_split";
+  const std::string summary =
+      "The file could not be split completely. The sub-files written so far are in " +
+      target.string() + ".";
+  EXPECT_EQ(desktop->messages(), Strings{summary + "\n\ntr: read error\n"});
+  EXPECT_EQ(window->result_text()->Text(), summary);
+  EXPECT_EQ(contentsIn(target), Strings{"a\nb\n"});
+}
+
+// Splits t.csv into aaaa, aaab and aaac; act runs while the first message box (the rename
+// command) is open, as the user may leave it open for long.
+class RenameTest : public MainRoadTest {
+ protected:
+  void splitWhileTheBoxIsOpen(const std::function<void()>& act) {
+    choose(source("t.csv", numbered(3)));
+    window->lines_slider()->Value(1);
+    desktop->onMessage = [act](const std::string& text) {
+      if (text.starts_with("for FILENAME"))
+        act();
+    };
+    splitInto(out);
+  }
+
+  const fs::path out = folder("out");
+  const fs::path target = out / "t_split";
+};
+
+struct TakenCase {
+  const char* label;
+  std::function<void(const fs::path& taken)> take;
+  std::function<void(const fs::path& taken)> unchanged;
+};
+
+void PrintTo(const TakenCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class TakenName : public RenameTest, public ::testing::WithParamInterface<TakenCase> {};
+
+// A piece's new name taken meanwhile: the loop stops there, and nothing is moved into a folder
+// or replaces a file.
+TEST_P(TakenName, StopsTheRenameWithAFailure) {
+  const fs::path taken = target / "aaab-t.csv";
+  splitWhileTheBoxIsOpen([&] { GetParam().take(taken); });
+
+  const std::string summary =
+      "The file was split, but not every sub-file in " + target.string() + " could be renamed.";
+  EXPECT_EQ(desktop->messages(),
+            (Strings{renameShown(target, "-t.csv"),
+                     summary + "\n\n" + taken.string() + " already exists.\n"}));
+  EXPECT_EQ(window->result_text()->Text(), summary);
+  EXPECT_EQ(namesIn(target), (Strings{"aaaa-t.csv", "aaab", "aaab-t.csv", "aaac"}));
+  EXPECT_EQ(readFile(target / "aaab"), "row 2,value\n");
+  GetParam().unchanged(taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, TakenName,
+    ::testing::Values(
+        TakenCase{"File", [](const fs::path& taken) { writeFile(taken, "foreign"); },
+                  [](const fs::path& taken) { EXPECT_EQ(readFile(taken), "foreign"); }},
+        TakenCase{"Folder", [](const fs::path& taken) { fs::create_directory(taken); },
+                  [](const fs::path& taken) { EXPECT_TRUE(namesIn(taken).empty()); }},
+        TakenCase{"LinkToNothing",
+                  [](const fs::path& taken) { fs::create_symlink("nowhere", taken); },
+                  [](const fs::path& taken) {
+                    EXPECT_EQ(fs::read_symlink(taken), "nowhere");
+                    EXPECT_FALSE(fs::exists(taken.parent_path() / "nowhere"));
+                  }}));
+
+// Only names of four lower-case letters are split's: every other entry stays as it is.
+TEST_F(RenameTest, EntriesThatAppearMeanwhileAreLeftAsTheyAre) {
+  const Strings foreign = {".abc",
+                           "ABCD",
+                           "Abcd",
+                           "ab1d",
+                           "abc",
+                           "abcde",
+                           "notes.txt",
+                           "\xC3\xA4"
+                           "bc"};
+  splitWhileTheBoxIsOpen([&] {
+    for (const std::string& name : foreign)
+      writeFile(target / name, name);
+  });
+
+  EXPECT_EQ(desktop->messages(), (Strings{renameShown(target, "-t.csv"), ""}));
+  EXPECT_EQ(window->result_text()->Text(), successText("t_split"));
+  Strings expected = foreign;
+  expected.insert(expected.end(), {"aaaa-t.csv", "aaab-t.csv", "aaac-t.csv"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(namesIn(target), expected);
+  for (const std::string& name : foreign)
+    EXPECT_EQ(readFile(target / name), name);
+}
+
+// The source was emptied after the count, so split writes no piece: nothing to rename is no
+// failure.
+TEST_F(SplitTest, AFolderWithoutPiecesRenamesNothing) {
+  const fs::path out = folder("out");
+  const fs::path file = source("empty.csv", "1\n");
+  choose(file);
+  writeFile(file, "");
+
+  splitInto(out);
+
+  const fs::path target = out / "empty_split";
+  EXPECT_EQ(desktop->messages(), (Strings{renameShown(target, "-empty.csv"), ""}));
+  EXPECT_TRUE(namesIn(target).empty());
+  EXPECT_EQ(window->result_text()->Text(), successText("empty_split"));
+}
 
 struct UnmakeableCase {
   const char* label;

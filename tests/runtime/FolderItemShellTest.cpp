@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTest>
@@ -41,6 +43,26 @@ TEST(FolderItemTest, ExistenceReadabilityAndFolderCreation) {
   EXPECT_FALSE(FolderItem((home.work() / "nothing").string()).IsReadable());
 }
 
+// Links are followed: a link to a file is a file, a link to a pipe or to nothing is not.
+TEST(FolderItemTest, OnlyARegularFileIsOne) {
+  TempHome home;
+  const fs::path w = home.work();
+  writeFile(w / "file", "x");
+  fs::create_symlink(w / "file", w / "link to file");
+  ASSERT_EQ(mkfifo((w / "pipe").c_str(), 0600), 0);
+  fs::create_symlink(w / "pipe", w / "link to pipe");
+  fs::create_symlink(w / "nothing", w / "dangling");
+  const std::pair<const char*, bool> cases[] = {
+      {"file", true},          {"link to file", true}, {"pipe", false},
+      {"link to pipe", false}, {"dangling", false},    {"nothing", false},
+  };
+  for (const auto& [name, regular] : cases)
+    EXPECT_EQ(FolderItem((w / name).string()).IsRegularFile(), regular) << name;
+  EXPECT_FALSE(FolderItem(w.string()).IsRegularFile());
+  EXPECT_FALSE(FolderItem("/dev/zero").IsRegularFile());
+  EXPECT_FALSE(FolderItem("").IsRegularFile());
+}
+
 TEST(FolderItemTest, SpecialFoldersFollowTheUsersEnvironment) {
   TempHome home;
   EXPECT_EQ(SpecialFolder::ApplicationData()->NativePath(), home.dataHome().string());
@@ -72,10 +94,8 @@ TEST(ShellTest, ResultMergesOutputAndErrorCodeIsTheExitStatus) {
     int errorCode;
   };
   const Case cases[] = {
-      {"printf 'out'; printf 'err' >&2", "outerr", 0},
-      {"exit 3", "", 3},
-      {"echo partial; false", "partial\n", 1},
-      {"kill -9 $$", "", 137},
+      {"printf 'out'; printf 'err' >&2", "outerr", 0}, {"exit 3", "", 3},
+      {"echo partial; false", "partial\n", 1},         {"kill -9 $$", "", 137},
       {"no-such-command-here 2>/dev/null", "", 127},
   };
   for (const auto& c : cases) {

@@ -2,7 +2,8 @@
 
 namespace {
 std::shared_ptr<FolderItem> takeFront(std::deque<std::shared_ptr<FolderItem>>& queue) {
-  if (queue.empty()) return nullptr;
+  if (queue.empty())
+    return nullptr;
   auto item = queue.front();
   queue.pop_front();
   return item;
@@ -11,6 +12,8 @@ std::shared_ptr<FolderItem> takeFront(std::deque<std::shared_ptr<FolderItem>>& q
 
 void ScriptedDesktop::ShowMessage(const std::string& text) {
   calls.push_back({Call::Kind::Message, text, {}, {}});
+  if (onMessage)
+    onMessage(text);
 }
 
 std::shared_ptr<FolderItem> ScriptedDesktop::ChooseFileToOpen(
@@ -31,14 +34,16 @@ void ScriptedDesktop::OpenURL(const std::string& url) {
 std::vector<std::string> ScriptedDesktop::messages() const {
   std::vector<std::string> texts;
   for (const auto& call : calls)
-    if (call.kind == Call::Kind::Message) texts.push_back(call.text);
+    if (call.kind == Call::Kind::Message)
+      texts.push_back(call.text);
   return texts;
 }
 
 std::vector<std::string> ScriptedDesktop::urls() const {
   std::vector<std::string> texts;
   for (const auto& call : calls)
-    if (call.kind == Call::Kind::OpenURL) texts.push_back(call.text);
+    if (call.kind == Call::Kind::OpenURL)
+      texts.push_back(call.text);
   return texts;
 }
 
@@ -48,4 +53,6 @@ ScopedScriptedDesktop::ScopedScriptedDesktop() {
   previous_ = Desktop::Install(std::move(desktop));
 }
 
-ScopedScriptedDesktop::~ScopedScriptedDesktop() { Desktop::Install(std::move(previous_)); }
+ScopedScriptedDesktop::~ScopedScriptedDesktop() {
+  Desktop::Install(std::move(previous_));
+}

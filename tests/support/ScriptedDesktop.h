@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +14,8 @@ class ScriptedDesktop : public Desktop {
  public:
   struct Call {
     enum class Kind { Message, OpenFile, ChooseFolder, OpenURL } kind;
-    std::string text;                  // the message, or the URL
-    std::vector<FileFilter> filters;   // the open-file dialog's
+    std::string text;                   // the message, or the URL
+    std::vector<FileFilter> filters;    // the open-file dialog's
     FolderDialogRequest folderRequest;  // the select-folder dialog's
   };
 
@@ -26,6 +27,8 @@ class ScriptedDesktop : public Desktop {
   std::deque<std::shared_ptr<FolderItem>> filesToOpen;
   std::deque<std::shared_ptr<FolderItem>> foldersToChoose;
   std::vector<Call> calls;
+  // Runs while a message box is shown, given its text: what the user may do meanwhile.
+  std::function<void(const std::string&)> onMessage;
 
   std::vector<std::string> messages() const;
   std::vector<std::string> urls() const;

@@ -10,7 +10,8 @@ namespace fs = std::filesystem;
 namespace {
 bool saveEnv(const char* name, std::string& value) {
   const char* old = std::getenv(name);
-  if (old) value = old;
+  if (old)
+    value = old;
   return old != nullptr;
 }
 void restoreEnv(const char* name, bool had, const std::string& value) {
@@ -23,7 +24,8 @@ void restoreEnv(const char* name, bool had, const std::string& value) {
 
 TempHome::TempHome() {
   std::string pattern = (fs::temp_directory_path() / "vardle-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  if (!mkdtemp(pattern.data()))
+    throw std::runtime_error("mkdtemp failed");
   root_ = pattern;
   fs::create_directories(dataHome());
   fs::create_directories(home() / "Documents");
@@ -45,11 +47,13 @@ TempHome::~TempHome() {
 void writeFile(const fs::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << bytes;
-  if (!out) throw std::runtime_error("cannot write " + file.string());
+  if (!out)
+    throw std::runtime_error("cannot write " + file.string());
 }
 
 std::string readFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file.string());
+  if (!in)
+    throw std::runtime_error("cannot read " + file.string());
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
