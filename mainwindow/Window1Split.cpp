@@ -20,20 +20,25 @@ std::string splitCommand(const FolderItem& source, const FolderItem& target, int
   return split + " " + source.ShellPath() + " " + pieces;
 }
 
-// Renames only what split names: four lower-case letters, spelled out so that no locale widens
-// the class. Other entries that appear meanwhile stay as they are, and so does the pattern itself
-// when the folder holds no piece. A new name that is taken (a file, a folder, a link that leads
-// nowhere) stops the loop with a failure, so that no piece is moved into a folder and no file is
-// replaced; mv -n still spares a file that appears between the test and the move. Every piece
-// path and the appended name stay one shell word each, whatever they hold.
+// Renames only what split wrote: regular files named by four lower-case letters, spelled out so
+// that no locale widens the class. Other entries that appear meanwhile stay as they are (a folder
+// or a link named like a piece included), and so does the pattern itself when the folder holds no
+// piece. A new name that is taken (a file, a folder, a link that leads nowhere) stops the loop
+// with a failure, so that no piece is moved into a folder and no file is replaced. mv -n spares a
+// file that appears between the test and the move, but reports success when it skips, so a piece
+// still under its old name fails the loop too. Every piece path and the appended name stay one
+// shell word each, whatever they hold.
 std::string renameCommand(const FolderItem& target, const std::string& baseName,
                           const std::string& extension) {
   return "for FILENAME in " + target.ShellPath() +
          "/????; do case ${FILENAME##*/} in *[!abcdefghijklmnopqrstuvwxyz]*) continue;; esac; "
+         "if [ ! -f \"$FILENAME\" ] || [ -L \"$FILENAME\" ]; then continue; fi; "
          "NEWNAME=\"$FILENAME\"" +
          ShellWord("-" + baseName + extension) +
          "; if [ -e \"$NEWNAME\" ] || [ -L \"$NEWNAME\" ]; then printf '%s already exists.\\n' "
-         "\"$NEWNAME\"; exit 1; fi; mv -n \"$FILENAME\" \"$NEWNAME\" || exit 1; done";
+         "\"$NEWNAME\"; exit 1; fi; mv -n \"$FILENAME\" \"$NEWNAME\" || exit 1; "
+         "if [ -e \"$FILENAME\" ]; then printf '%s was not renamed.\\n' \"$FILENAME\"; exit 1; fi; "
+         "done";
 }
 
 // The failure goes to a message box with what the tool printed, and stays in result_text once

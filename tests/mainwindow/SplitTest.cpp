@@ -37,10 +37,13 @@ std::string quoted(const std::string& text) {
 std::string renameShown(const fs::path& target, const std::string& suffix) {
   return "for FILENAME in " + quoted(target.string()) +
          "/????; do case ${FILENAME##*/} in *[!abcdefghijklmnopqrstuvwxyz]*) continue;; esac; "
+         "if [ ! -f \"$FILENAME\" ] || [ -L \"$FILENAME\" ]; then continue; fi; "
          "NEWNAME=\"$FILENAME\"" +
          quoted(suffix) +
          "; if [ -e \"$NEWNAME\" ] || [ -L \"$NEWNAME\" ]; then printf '%s already exists.\\n' "
-         "\"$NEWNAME\"; exit 1; fi; mv -n \"$FILENAME\" \"$NEWNAME\" || exit 1; done";
+         "\"$NEWNAME\"; exit 1; fi; mv -n \"$FILENAME\" \"$NEWNAME\" || exit 1; "
+         "if [ -e \"$FILENAME\" ]; then printf '%s was not renamed.\\n' \"$FILENAME\"; exit 1; fi; "
+         "done";
 }
 
 std::string numbered(int count) {
@@ -372,16 +375,40 @@ TEST_F(RenameTest, EntriesThatAppearMeanwhileAreLeftAsTheyAre) {
   splitWhileTheBoxIsOpen([&] {
     for (const std::string& name : foreign)
       writeFile(target / name, name);
+    // Named like pieces, but not files that split wrote.
+    fs::create_directory(target / "zzzz");
+    fs::create_symlink("aaaa", target / "zzzy");
   });
 
   EXPECT_EQ(desktop->messages(), (Strings{renameShown(target, "-t.csv"), ""}));
   EXPECT_EQ(window->result_text()->Text(), successText("t_split"));
   Strings expected = foreign;
-  expected.insert(expected.end(), {"aaaa-t.csv", "aaab-t.csv", "aaac-t.csv"});
+  expected.insert(expected.end(), {"aaaa-t.csv", "aaab-t.csv", "aaac-t.csv", "zzzy", "zzzz"});
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(namesIn(target), expected);
   for (const std::string& name : foreign)
     EXPECT_EQ(readFile(target / name), name);
+  EXPECT_TRUE(namesIn(target / "zzzz").empty());
+  EXPECT_EQ(fs::read_symlink(target / "zzzy"), "aaaa");
+}
+
+// A file that takes a new name between the loop's test and the move: mv -n leaves both as they
+// are and still reports success, which must not pass for a renamed piece.
+TEST_F(RenameTest, APieceThatMvSkipsIsAFailure) {
+  StandInTools tools(home.path() / "bin");
+  tools.add("mv",
+            "for last; do :; done; printf foreign > \"$last\"; "
+            "PATH=/usr/bin:/bin exec mv \"$@\"");
+  splitWhileTheBoxIsOpen([] {});
+
+  const std::string summary =
+      "The file was split, but not every sub-file in " + target.string() + " could be renamed.";
+  EXPECT_EQ(desktop->messages(),
+            (Strings{renameShown(target, "-t.csv"),
+                     summary + "\n\n" + (target / "aaaa").string() + " was not renamed.\n"}));
+  EXPECT_EQ(window->result_text()->Text(), summary);
+  EXPECT_EQ(readFile(target / "aaaa"), "row 1,value\n");
+  EXPECT_EQ(readFile(target / "aaaa-t.csv"), "foreign");
 }
 
 // The source was emptied after the count, so split writes no piece: nothing to rename is no
