@@ -153,6 +153,7 @@ TEST_P(RequestWhileSplitting, WaitsForThePiecesAndTheSuccessText) {
   else
     EXPECT_TRUE(watcher.seen.empty());
   EXPECT_EQ(window->Visible(), !GetParam().closesTheWindow);
+  EXPECT_FALSE(groupRuns(split.group()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, RequestWhileSplitting,
@@ -232,4 +233,32 @@ TEST_P(RequestWhileABoxIsOpen, WaitsUntilTheHandlerIsDone) {
 INSTANTIATE_TEST_SUITE_P(Requests, RequestWhileABoxIsOpen,
                          ::testing::Values(applicationQuit, windowSystemClose));
 
+using NotUtf8 = MainRoadTest;
+
+// Folder and file names that are not UTF-8 (here Latin-1) go to the tools as they are: the count
+// and the pieces are the file's own, and look-alike folders whose names spell the same bytes as
+// replacement characters are left alone.
+TEST_F(NotUtf8, NamesReachTheToolsUnchanged) {
+  const std::string replacement = "\xEF\xBF\xBD";
+  const fs::path in = folder("in\xE9");
+  const fs::path out = folder("out\xE9");
+  writeFile(in / "caf\xE9 list.csv", numbered(5));
+  const fs::path lookalikeIn = folder("in" + replacement);
+  writeFile(lookalikeIn / ("caf" + replacement + " list.csv"), numbered(9));
+  const fs::path lookalikeTarget =
+      folder("out" + replacement + "/caf" + replacement + "-list_split");
+
+  choose(in / "caf\xE9 list.csv");
+  ASSERT_EQ(window->step1text()->Text(), "The file is *caf\xE9 list.csv* 5 lines.");
+  window->lines_slider()->Value(2);
+  splitInto(out);
+
+  const fs::path target = out / "caf\xE9-list_split";
+  EXPECT_EQ(namesIn(target),
+            (Strings{"aaaa-caf\xE9-list.csv", "aaab-caf\xE9-list.csv", "aaac-caf\xE9-list.csv"}));
+  EXPECT_EQ(contentsIn(target), (Strings{"row 1\nrow 2\n", "row 3\nrow 4\n", "row 5\n"}));
+  EXPECT_EQ(window->result_text()->Text(), successText("caf\xE9-list_split"));
+  EXPECT_TRUE(fs::is_empty(lookalikeTarget));
+  EXPECT_EQ(storedOutputFolder(), out.string());
+}
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <QAction>
 #include <QEventLoop>
 #include <QTimer>
@@ -20,6 +24,8 @@
 #include "tests/support/ProcessGroups.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/TempHome.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
@@ -130,4 +136,114 @@ INSTANTIATE_TEST_SUITE_P(
         Request{"QuitItem", [](Window&, QuitMenuItem& item) { item.action()->trigger(); }, false},
         Request{"ApplicationQuit", [](Window&, QuitMenuItem&) { Application::Quit(0); }, false}));
 
+struct Leftover {
+  const char* name;
+  std::string command;  // {late} is a file the background process writes when it is done
+  std::string result;
+};
+
+void PrintTo(const Leftover& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class BackgroundProcess : public ::testing::TestWithParam<Leftover> {};
+
+// The shell itself is done at once; what it left running is still part of the command.
+TEST_P(BackgroundProcess, IsWaitedFor) {
+  TempHome home;
+  const fs::path late = home.work() / "late";
+  Shell shell;
+  shell.Execute("echo $$; " + replaceAll(GetParam().command, "{late}", ShellWord(late.string())));
+
+  const size_t lineEnd = shell.Result().find('\n');
+  ASSERT_NE(lineEnd, std::string::npos);
+  EXPECT_EQ(shell.Result().substr(lineEnd + 1), GetParam().result);
+  EXPECT_EQ(shell.ErrorCode(), 0);
+  EXPECT_EQ(readFile(late), "done\n");
+  EXPECT_FALSE(groupRuns(std::stoi(shell.Result())));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leftovers, BackgroundProcess,
+    ::testing::Values(
+        Leftover{"OutputElsewhere", "(sleep 0.2; echo done > {late}) >/dev/null 2>&1 &", ""},
+        Leftover{"OutputKept", "(sleep 0.2; echo done > {late}; echo late) & echo early",
+                 "early\nlate\n"},
+        Leftover{"OutputClosed", "(exec >&- 2>&-; sleep 0.2; echo done > {late}) &", ""}));
+
+// Names that are not UTF-8 reach the shell as they are, and a folder whose name is their
+// replacement-character spelling is left alone.
+TEST(ShellBytes, ReachTheShellUnchanged) {
+  TempHome home;
+  const std::string bytes = "a\xff\xfe b\x80\xc3(";
+  Shell shell;
+  shell.Execute("printf %s " + ShellWord(bytes) + " | od -An -tx1 -v | tr -d ' \\n'");
+  EXPECT_EQ(shell.Result(), "61fffe206280c328");
+
+  const fs::path lookalike = home.work() / "a\xEF\xBF\xBD\xEF\xBF\xBD b";
+  fs::create_directories(lookalike);
+  shell.Execute("mkdir " + ShellWord((home.work() / "a\xff\xfe b").string()) + " && printf x > " +
+                ShellWord((home.work() / "a\xff\xfe b" / "piece").string()));
+  EXPECT_EQ(shell.ErrorCode(), 0) << shell.Result();
+  EXPECT_EQ(readFile(home.work() / "a\xff\xfe b" / "piece"), "x");
+  EXPECT_TRUE(fs::is_empty(lookalike));
+}
+
+#ifndef SHELL_COMMAND_HOST
+#error "SHELL_COMMAND_HOST is the test program that runs one command through Shell"
+#endif
+
+struct Ending {
+  const char* name;
+  int signal;
+};
+
+void PrintTo(const Ending& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EndedFromOutside : public ::testing::TestWithParam<Ending> {};
+
+// A program that runs a command through Shell is ended by a signal: the command's whole group,
+// a background member included, ends with it, and the program ends by that same signal.
+TEST_P(EndedFromOutside, EndsTheCommandsGroupToo) {
+  const int signal = GetParam().signal;
+  TempHome home;
+  const fs::path started = home.work() / "started";
+  const std::string command = "sleep 60 & echo $$ > " + ShellWord(started.string() + ".new") +
+                              " && mv " + ShellWord(started.string() + ".new") + " " +
+                              ShellWord(started.string()) + "; sleep 60; wait";
+
+  // The host starts with the default action for the signal, whatever the test runner ignores.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults, none;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, signal);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  std::string program = SHELL_COMMAND_HOST;
+  char* arguments[] = {program.data(), const_cast<char*>(command.c_str()), nullptr};
+  pid_t host = -1;
+  ASSERT_EQ(posix_spawn(&host, program.c_str(), nullptr, &attributes, arguments, environ), 0);
+  posix_spawnattr_destroy(&attributes);
+
+  int group = 0;
+  ASSERT_TRUE(eventually([&] { return fs::exists(started); }));
+  group = std::stoi(readFile(started));
+  ASSERT_TRUE(groupRuns(group));
+
+  kill(host, signal);
+  int status = 0;
+  ASSERT_TRUE(eventually([&] { return waitpid(host, &status, WNOHANG) == host; }));
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+  EXPECT_TRUE(eventually([&] { return !groupRuns(group); }));
+  kill(-group, SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndedFromOutside,
+                         ::testing::Values(Ending{"Term", SIGTERM}, Ending{"Hangup", SIGHUP},
+                                           Ending{"Interrupt", SIGINT}));
 }  // namespace
