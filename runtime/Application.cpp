@@ -6,6 +6,7 @@
 
 #include "runtime/Desktop.h"
 #include "runtime/Dispatch.h"
+#include "runtime/RuntimeBusy.h"
 #include "runtime/RuntimeException.h"
 #include "runtime/Window.h"
 
@@ -54,7 +55,12 @@ void Application::Quit(int status) {
     return;
   runtime.quitRequested = true;
   runtime.status = status;
-  QCoreApplication::exit(status);
+  // Ending the loop inside a handler would end every nested wait with it (a command's, a message
+  // box's): the handler would go on with work that has not finished. It ends once they are done.
+  RuntimeBusy::WhenIdle([] {
+    if (state().running)
+      QCoreApplication::exit(state().status);
+  });
 }
 
 void RuntimeInit(int& argc, char** argv, const std::string& displayName,

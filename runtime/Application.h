@@ -21,6 +21,7 @@ class Application {
   std::string ShortVersion() const;
 
   // Ends the event loop; RuntimeRun then returns status. Outside RuntimeRun it does nothing.
+  // Inside an event handler the loop ends once the outermost handler has returned.
   static void Quit(int status = 0);
 
   virtual void Event_Open() {}

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "runtime/Desktop.h"
+#include "runtime/RuntimeBusy.h"
 #include "runtime/RuntimeException.h"
 
 namespace {
@@ -32,6 +33,7 @@ std::string RuntimeExceptionText(const std::exception& exception) {
 }
 
 void RuntimeDispatch(const std::function<void()>& handler) {
+  RuntimeBusy busy;
   try {
     handler();
   } catch (const std::exception& exception) {

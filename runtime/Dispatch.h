@@ -5,7 +5,8 @@
 #include <string>
 
 // Runs an event handler for the runtime. An exception that leaves the handler is shown in a
-// message box (through the Desktop) and the application goes on.
+// message box (through the Desktop) and the application goes on. Close and quit requests that
+// arrive while it runs are carried out when the outermost handler has returned (RuntimeBusy).
 void RuntimeDispatch(const std::function<void()>& handler);
 
 // The text that the runtime shows for an exception that nothing handled, naming its class:

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "runtime/Desktop.h"
+#include "runtime/RuntimeBusy.h"
 
 namespace {
 QString qt(const std::string& text) { return QString::fromStdString(text); }
@@ -30,9 +31,12 @@ std::shared_ptr<FolderItem> folderItem(const QString& path) {
   return std::make_shared<FolderItem>(path.toStdString());
 }
 
+// Each dialog waits in a loop of its own: close and quit requests wait for it too (RuntimeBusy),
+// which an exit of the application's loop would end early.
 class QtDesktop : public Desktop {
  public:
   void ShowMessage(const std::string& text) override {
+    RuntimeBusy busy;
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(QApplication::applicationName());
     box.setTextFormat(Qt::PlainText);
@@ -41,11 +45,13 @@ class QtDesktop : public Desktop {
   }
 
   std::shared_ptr<FolderItem> ChooseFileToOpen(const std::vector<FileFilter>& filters) override {
+    RuntimeBusy busy;
     return folderItem(
         QFileDialog::getOpenFileName(QApplication::activeWindow(), {}, {}, nameFilters(filters)));
   }
 
   std::shared_ptr<FolderItem> ChooseFolder(const FolderDialogRequest& request) override {
+    RuntimeBusy busy;
     QFileDialog dialog(QApplication::activeWindow(), qt(request.title));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);

@@ -4,7 +4,13 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QObject>
-#include <QProcess>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+
+#include "runtime/CommandProcess.h"
+#include "runtime/RuntimeBusy.h"
 
 namespace {
 // Eats the user's input while a command runs: a click that arrives meanwhile is dropped, not
@@ -36,35 +42,46 @@ class InputBlocker : public QObject {
 };
 }  // namespace
 
+// Waits, with the windows painting and timers running, until the command and every process of
+// its group have ended. The wait is not a QEventLoop of its own: such a loop ends early when
+// anything exits the application's loop, and the command must always be waited for.
 void Shell::Execute(const std::string& command) {
-  QProcess process;
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.setStandardInputFile(QProcess::nullDevice());
+  // Close and quit requests wait for the command, also when no handler runs it.
+  RuntimeBusy busy;
+  InputBlocker blocker;
+  result_.clear();
 
-  QByteArray output;
-  QObject::connect(&process, &QProcess::readyRead, [&] { output += process.readAll(); });
-
-  QEventLoop loop;
-  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-  QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
-    if (error == QProcess::FailedToStart) loop.quit();
+  QTimer look;
+  look.setSingleShot(true);
+  bool ended = false;
+  int interval = 1;
+  std::function<void()> lookAgain;
+  CommandProcess process(command, [&look, &lookAgain] {
+    QMetaObject::invokeMethod(
+        &look, [&lookAgain] { lookAgain(); }, Qt::QueuedConnection);
   });
+  // The shell's end is told at once; what it left running in the background is looked for at
+  // growing intervals, quick at first and cheap for long ones.
+  lookAgain = [&] {
+    ended = process.Ended();
+    if (!ended) {
+      look.start(interval);
+      interval = std::min(interval * 2, 100);
+    }
+  };
+  QObject::connect(&look, &QTimer::timeout, lookAgain);
 
-  process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromStdString(command)});
-  if (process.state() != QProcess::NotRunning || process.error() != QProcess::FailedToStart) {
-    // Painting and timers go on while the command runs; the loop sleeps between events.
-    InputBlocker blocker;
-    loop.exec();
+  if (process.Started()) {
+    QSocketNotifier readable(process.OutputDescriptor(), QSocketNotifier::Read);
+    QObject::connect(&readable, &QSocketNotifier::activated, [&] {
+      if (!process.Read(result_))
+        readable.setEnabled(false);
+    });
+    while (!ended)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    process.Read(result_);  // what the last writers left in the pipe
   }
-
-  output += process.readAll();
-  result_ = output.toStdString();
-  if (process.error() == QProcess::FailedToStart)
-    errorCode_ = -1;
-  else if (process.exitStatus() == QProcess::CrashExit)
-    errorCode_ = 128 + process.exitCode();
-  else
-    errorCode_ = process.exitCode();
+  errorCode_ = process.ErrorCode();
 }
 
 std::string ShellWord(std::string_view text) {

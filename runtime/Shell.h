@@ -3,9 +3,10 @@
 #include <string>
 #include <string_view>
 
-// Runs command lines through /bin/sh -c. Execute returns when the command has finished; while it
-// waits, the windows keep painting but user input is discarded, so a second click cannot start a
-// second run.
+// Runs command lines through /bin/sh -c, byte for byte. Execute returns when the command and
+// every process it started have ended; while it waits, the windows keep painting but user input
+// is discarded, so a second click cannot start a second run, and close and quit requests wait
+// until it returns.
 class Shell {
  public:
   void Execute(const std::string& command);

@@ -13,6 +13,7 @@
 #include "runtime/Label.h"
 #include "runtime/MenuItem.h"
 #include "runtime/PropertyValue.h"
+#include "runtime/RuntimeBusy.h"
 #include "runtime/RuntimeException.h"
 #include "runtime/RuntimeFont.h"
 
@@ -40,11 +41,16 @@ class MainWidget : public QMainWindow {
   Window* owner = nullptr;
 
  protected:
-  // The close button closes the window the runtime's way; Close hides the Qt window itself.
+  // The close button closes the window the runtime's way; Close hides the Qt window itself. A
+  // request that comes while a handler runs waits for it, so the work ends before the window.
   void closeEvent(QCloseEvent* event) override {
     event->ignore();
-    if (Window* window = owner)
-      RuntimeDispatch([window] { window->Close(); });
+    if (!owner)
+      return;
+    RuntimeBusy::WhenIdle([window = owner->weak_from_this()] {
+      if (auto held = window.lock())
+        held->Close();
+    });
   }
 };
 

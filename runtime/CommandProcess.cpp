@@ -1,0 +1,274 @@
+#include "runtime/CommandProcess.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+extern char** environ;
+
+namespace {
+// The signals that end a desktop application from outside: kill's default, a closed terminal,
+// and Control-C.
+constexpr int passedOn[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int passedOnCount = sizeof passedOn / sizeof passedOn[0];
+
+// The groups of the commands that run now, innermost last; read by the signal handler.
+constexpr int maxGroups = 16;
+std::atomic<int> groups[maxGroups];
+std::atomic<int> groupCount{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads these");
+
+struct sigaction previous[passedOnCount];
+bool handled[passedOnCount];
+
+void passOnAndEnd(int signal) {
+  const int count = std::min(groupCount.load(), maxGroups);
+  for (int i = 0; i < count; ++i) {
+    const int group = groups[i].load();
+    if (group <= 0)
+      continue;
+    kill(-group, signal);
+    // A non-interactive shell starts its background jobs ignoring SIGINT, and a job may ignore
+    // SIGHUP; neither may outlive us.
+    if (signal != SIGTERM)
+      kill(-group, SIGTERM);
+  }
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal, &fallback, nullptr);
+  raise(signal);  // delivered, with the default action, once the handler returns
+}
+
+sigset_t passedOnSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : passedOn)
+    sigaddset(&set, signal);
+  return set;
+}
+
+// A signal that was ignored when we started stays ignored, for us and for the command; one that
+// someone else handles is left to them.
+void installHandlers() {
+  struct sigaction forward {};
+  forward.sa_handler = passOnAndEnd;
+  forward.sa_mask = passedOnSet();
+  forward.sa_flags = SA_RESTART;
+  for (int i = 0; i < passedOnCount; ++i) {
+    sigaction(passedOn[i], nullptr, &previous[i]);
+    handled[i] = !(previous[i].sa_flags & SA_SIGINFO) && previous[i].sa_handler == SIG_DFL;
+    if (handled[i])
+      sigaction(passedOn[i], &forward, nullptr);
+  }
+}
+
+void restoreHandlers() {
+  for (int i = 0; i < passedOnCount; ++i)
+    if (handled[i])
+      sigaction(passedOn[i], &previous[i], nullptr);
+}
+
+// Both run with the signals blocked, so that the handler never sees half a change.
+void addGroup(int group) {
+  const int count = groupCount.load();
+  if (count == 0)
+    installHandlers();
+  if (count < maxGroups)
+    groups[count].store(group);
+  groupCount.store(count + 1);
+}
+
+void removeGroup() {
+  const int count = groupCount.load() - 1;
+  if (count < maxGroups)
+    groups[count].store(0);
+  groupCount.store(count);
+  if (count == 0)
+    restoreHandlers();
+}
+
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    const sigset_t set = passedOnSet();
+    pthread_sigmask(SIG_BLOCK, &set, &before_);
+  }
+  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+  const sigset_t& before() const { return before_; }
+
+ private:
+  sigset_t before_;
+};
+
+// Out of the way of standard input, output and error, and closed in every program we start.
+int movedAbove2(int descriptor) {
+  const int moved = fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+  close(descriptor);
+  return moved;
+}
+
+#ifdef __linux__
+// kill() also finds members that have ended and wait to be collected by their parent; when that
+// is an init that collects late, only /proc tells them apart.
+bool hasRunningMember(int group) {
+  DIR* processes = opendir("/proc");
+  if (!processes)
+    return true;
+  bool running = false;
+  while (const dirent* entry = readdir(processes)) {
+    if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
+      continue;
+    const std::string path = std::string("/proc/") + entry->d_name + "/stat";
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+      continue;
+    char text[512];
+    const ssize_t got = read(descriptor, text, sizeof text - 1);
+    close(descriptor);
+    if (got <= 0)
+      continue;
+    text[got] = '\0';
+    // "pid (name) state ppid pgrp ...", where the name may hold blanks and parentheses.
+    const char* afterName = std::strrchr(text, ')');
+    char state = 0;
+    int parent = 0, processGroup = 0;
+    if (afterName && std::sscanf(afterName + 1, " %c %d %d", &state, &parent, &processGroup) == 3 &&
+        processGroup == group && state != 'Z' && state != 'X') {
+      running = true;
+      break;
+    }
+  }
+  closedir(processes);
+  return running;
+}
+#endif
+
+bool groupRuns(int group) {
+  if (kill(-group, 0) == -1 && errno == ESRCH)
+    return false;
+#ifdef __linux__
+  return hasRunningMember(group);
+#else
+  return true;
+#endif
+}
+}  // namespace
+
+CommandProcess::CommandProcess(const std::string& command, std::function<void()> shellEnded) {
+  int ends[2];
+  if (pipe(ends) != 0)
+    return;
+  const int readEnd = movedAbove2(ends[0]);
+  const int writeEnd = movedAbove2(ends[1]);
+  if (readEnd >= 0 && writeEnd >= 0) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, writeEnd, 1);
+    posix_spawn_file_actions_adddup2(&actions, writeEnd, 2);
+
+    SignalsHeld held;
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setsigmask(&attributes, &held.before());
+    // A pipeline's writer ends quietly when its reader has gone, whatever we ignore.
+    sigset_t pipeDefault;
+    sigemptyset(&pipeDefault);
+    sigaddset(&pipeDefault, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &pipeDefault);
+
+    std::string shell = "/bin/sh", option = "-c", line = command;
+    char* arguments[] = {shell.data(), option.data(), line.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, shell.c_str(), &actions, &attributes, arguments, environ) == 0) {
+      pid_ = pid;
+      addGroup(pid_);
+    }
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  if (writeEnd >= 0)
+    close(writeEnd);
+  if (!Started()) {
+    if (readEnd >= 0)
+      close(readEnd);
+    return;
+  }
+  output_ = readEnd;
+  fcntl(output_, F_SETFL, fcntl(output_, F_GETFL) | O_NONBLOCK);
+  // POSIX gives no descriptor for a child's end; a thread that waits for it tells the moment.
+  auto wait = [this, shellEnded = std::move(shellEnded)] {
+    int status = 0;
+    pid_t done;
+    do
+      done = waitpid(pid_, &status, 0);
+    while (done == -1 && errno == EINTR);
+    if (done == pid_ && WIFEXITED(status))
+      errorCode_ = WEXITSTATUS(status);
+    else if (done == pid_ && WIFSIGNALED(status))
+      errorCode_ = 128 + WTERMSIG(status);
+    reaped_ = true;
+    shellEnded();
+  };
+  try {
+    waiter_ = std::thread(std::move(wait));
+  } catch (...) {
+    kill(-pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    SignalsHeld held;
+    removeGroup();
+    close(output_);
+    throw;
+  }
+}
+
+CommandProcess::~CommandProcess() {
+  if (Started()) {
+    // Only a wait left by an exception gets here with the shell still running.
+    if (!reaped_)
+      kill(-pid_, SIGKILL);
+    waiter_.join();
+    SignalsHeld held;
+    removeGroup();
+  }
+  if (output_ >= 0)
+    close(output_);
+}
+
+bool CommandProcess::Read(std::string& into) {
+  if (output_ < 0)
+    return false;
+  char buffer[65536];
+  // A bounded amount at a time, so that a chatty command cannot keep the windows from painting.
+  for (int round = 0; round < 16; ++round) {
+    const ssize_t got = read(output_, buffer, sizeof buffer);
+    if (got > 0)
+      into.append(buffer, static_cast<size_t>(got));
+    else if (got == -1 && errno == EINTR)
+      continue;
+    else
+      return got == -1 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+  return true;
+}
+
+bool CommandProcess::Ended() const {
+  return !Started() || (reaped_ && !groupRuns(pid_));
+}

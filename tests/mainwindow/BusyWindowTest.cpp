@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWindow>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/Application.h"
+#include "runtime/Desktop.h"
+#include "runtime/MenuItem.h"
+#include "runtime/Shell.h"
+#include "runtime/Text.h"
+#include "tests/mainwindow/MainRoadTest.h"
+#include "tests/support/ProcessGroups.h"
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+namespace {
+std::string numbered(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i)
+    text += "row " + str(i) + "\n";
+  return text;
+}
+
+std::string successText(const std::string& target) {
+  return "File successfully split. check the " + target + " folder in the folder you selected.";
+}
+
+// For the test's lifetime `split` is a stand-in, first on PATH, that holds the command until the
+// test lets it go and then runs the real split; it writes its process group's id first.
+class SlowSplit {
+ public:
+  explicit SlowSplit(const fs::path& folder) : go_(folder / "go"), group_(folder / "group") {
+    std::string real;
+    const std::string path = std::getenv("PATH");
+    for (size_t start = 0; real.empty() && start <= path.size();) {
+      const size_t end = std::min(path.find(':', start), path.size());
+      const fs::path candidate = fs::path(path.substr(start, end - start)) / "split";
+      if (access(candidate.c_str(), X_OK) == 0)
+        real = candidate.string();
+      start = end + 1;
+    }
+    fs::create_directories(folder / "bin");
+    const fs::path script = folder / "bin/split";
+    writeFile(script, "#!/bin/sh\nps -o pgid= -p $$ > " + ShellWord(group_.string()) +
+                          "\nwhile [ ! -e " + ShellWord(go_.string()) +
+                          " ]; do sleep 0.01; done\nexec " + ShellWord(real) + " \"$@\"\n");
+    fs::permissions(script, fs::perms::owner_all);
+    oldPath_ = path;
+    setenv("PATH", ((folder / "bin").string() + ":" + path).c_str(), 1);
+  }
+  ~SlowSplit() { setenv("PATH", oldPath_.c_str(), 1); }
+  SlowSplit(const SlowSplit&) = delete;
+  SlowSplit& operator=(const SlowSplit&) = delete;
+
+  void letGo() const { writeFile(go_, ""); }
+  int group() const { return std::stoi(readFile(group_)); }
+
+ private:
+  fs::path go_, group_;
+  std::string oldPath_;
+};
+
+// What the window showed when it was hidden: the work was done before the window went.
+class HideWatcher : public QObject {
+ public:
+  HideWatcher(Window1& window) : window_(window) { window.widget()->installEventFilter(this); }
+  ~HideWatcher() override { window_.widget()->removeEventFilter(this); }
+  std::vector<std::string> seen;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Hide)
+      seen.push_back(window_.result_text()->Text() +
+                     (window_.ProgressWheel1()->Visible() ? " (wheel)" : ""));
+    return false;
+  }
+
+ private:
+  Window1& window_;
+};
+
+// Runs the application's event loop until it quits; a run that never quits ends with 99.
+int runUntilQuit() {
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] { Application::Quit(99); });
+  watchdog.start(30000);
+  return RuntimeRun();
+}
+
+struct Request {
+  const char* name;
+  std::function<void(Window1&)> post;
+  bool closesTheWindow;
+};
+
+void PrintTo(const Request& request, std::ostream* os) {
+  *os << request.name;
+}
+
+const Request windowSystemClose{
+    "WindowSystemClose", [](Window1& window) { window.widget()->windowHandle()->close(); }, true};
+const Request quitItem{"QuitItem", [](Window1& window) { window.FileQuit()->action()->trigger(); },
+                       false};
+const Request applicationQuit{"ApplicationQuit", [](Window1&) { Application::Quit(0); }, false};
+
+class RequestWhileSplitting : public MainRoadTest, public ::testing::WithParamInterface<Request> {};
+
+// The press comes from the event loop, as a click does; the request comes while split runs.
+// The pieces are all written and renamed, the success text stands, and only then does the
+// window close or the application quit.
+TEST_P(RequestWhileSplitting, WaitsForThePiecesAndTheSuccessText) {
+  const fs::path out = folder("out");
+  choose(source("big list.csv", numbered(9)));
+  window->lines_slider()->Value(2);
+  SlowSplit split(home.work());
+  window->Show();
+  HideWatcher watcher(*window);
+  std::string whenRequested;
+  QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, [&] {
+      whenRequested = window->result_text()->Text();
+      GetParam().post(*window);
+      split.letGo();
+    });
+    splitInto(out);
+  });
+
+  EXPECT_EQ(runUntilQuit(), 0);
+
+  EXPECT_EQ(whenRequested, "Working...");
+  const fs::path target = out / "big-list_split";
+  ASSERT_EQ(namesIn(target), (Strings{"aaaa-big-list.csv", "aaab-big-list.csv", "aaac-big-list.csv",
+                                      "aaad-big-list.csv", "aaae-big-list.csv"}));
+  EXPECT_EQ(contentsIn(target).back(), "row 9\n");
+  EXPECT_EQ(window->result_text()->Text(), successText("big-list_split"));
+  EXPECT_EQ(desktop->messages().size(), 2u);
+  if (GetParam().closesTheWindow)
+    EXPECT_EQ(watcher.seen, Strings{successText("big-list_split")});
+  else
+    EXPECT_TRUE(watcher.seen.empty());
+  EXPECT_EQ(window->Visible(), !GetParam().closesTheWindow);
+  EXPECT_FALSE(groupRuns(split.group()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, RequestWhileSplitting,
+                         ::testing::Values(windowSystemClose, quitItem));
+
+// Real message boxes for this test, the rest scripted.
+class BoxDesktop : public Desktop {
+ public:
+  explicit BoxDesktop(ScriptedDesktop& script) : script_(script) {}
+  void ShowMessage(const std::string& text) override {
+    script_.ShowMessage(text);
+    qt_->ShowMessage(text);
+  }
+  std::shared_ptr<FolderItem> ChooseFileToOpen(const std::vector<FileFilter>& filters) override {
+    return script_.ChooseFileToOpen(filters);
+  }
+  std::shared_ptr<FolderItem> ChooseFolder(const FolderDialogRequest& request) override {
+    return script_.ChooseFolder(request);
+  }
+  void OpenURL(const std::string& url) override { script_.OpenURL(url); }
+
+ private:
+  ScriptedDesktop& script_;
+  std::unique_ptr<Desktop> qt_ = makeQtDesktop();
+};
+
+class RequestWhileABoxIsOpen : public MainRoadTest,
+                               public ::testing::WithParamInterface<Request> {};
+
+// The request comes while the box that shows the rename command is open. The box stays until
+// it is dismissed, the rename and the second box follow, and then the request is carried out.
+TEST_P(RequestWhileABoxIsOpen, WaitsUntilTheHandlerIsDone) {
+  const fs::path out = folder("out");
+  choose(source("list.txt", numbered(4)));
+  window->lines_slider()->Value(2);
+  auto previous = Desktop::Install(std::make_unique<BoxDesktop>(*desktop));
+  window->Show();
+  HideWatcher watcher(*window);
+
+  // Looks at the open box now and then: the first one gets the request, and each is dismissed
+  // only when it is seen again, so a box that the request ended would not be seen twice.
+  Strings boxes;
+  bool requested = false;
+  QMessageBox* last = nullptr;
+  QTimer looker;
+  QObject::connect(&looker, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible())
+      return;
+    if (box != last) {
+      last = box;
+      if (!requested) {
+        requested = true;
+        GetParam().post(*window);
+      }
+      return;
+    }
+    boxes.push_back(box->text().toStdString());
+    box->accept();
+  });
+  looker.start(10);
+  QTimer::singleShot(0, [&] { splitInto(out); });
+
+  EXPECT_EQ(runUntilQuit(), 0);
+  Desktop::Install(std::move(previous));
+
+  const fs::path target = out / "list_split";
+  ASSERT_EQ(desktop->messages().size(), 2u);
+  EXPECT_EQ(boxes, desktop->messages());
+  EXPECT_EQ(namesIn(target), (Strings{"aaaa-list.txt", "aaab-list.txt"}));
+  EXPECT_EQ(window->result_text()->Text(), successText("list_split"));
+  if (GetParam().closesTheWindow) {
+    EXPECT_EQ(watcher.seen, Strings{successText("list_split")});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, RequestWhileABoxIsOpen,
+                         ::testing::Values(applicationQuit, windowSystemClose));
+
+using NotUtf8 = MainRoadTest;
+
+// Folder and file names that are not UTF-8 (here Latin-1) go to the tools as they are: the count
+// and the pieces are the file's own, and look-alike folders whose names spell the same bytes as
+// replacement characters are left alone.
+TEST_F(NotUtf8, NamesReachTheToolsUnchanged) {
+  const std::string replacement = "\xEF\xBF\xBD";
+  const fs::path in = folder("in\xE9");
+  const fs::path out = folder("out\xE9");
+  writeFile(in / "caf\xE9 list.csv", numbered(5));
+  const fs::path lookalikeIn = folder("in" + replacement);
+  writeFile(lookalikeIn / ("caf" + replacement + " list.csv"), numbered(9));
+  const fs::path lookalikeTarget =
+      folder("out" + replacement + "/caf" + replacement + "-list_split");
+
+  choose(in / "caf\xE9 list.csv");
+  ASSERT_EQ(window->step1text()->Text(), "The file is *caf\xE9 list.csv* 5 lines.");
+  window->lines_slider()->Value(2);
+  splitInto(out);
+
+  const fs::path target = out / "caf\xE9-list_split";
+  EXPECT_EQ(namesIn(target),
+            (Strings{"aaaa-caf\xE9-list.csv", "aaab-caf\xE9-list.csv", "aaac-caf\xE9-list.csv"}));
+  EXPECT_EQ(contentsIn(target), (Strings{"row 1\nrow 2\n", "row 3\nrow 4\n", "row 5\n"}));
+  EXPECT_EQ(window->result_text()->Text(), successText("caf\xE9-list_split"));
+  EXPECT_TRUE(fs::is_empty(lookalikeTarget));
+  EXPECT_EQ(storedOutputFolder(), out.string());
+}
+}  // namespace

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QAction>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/Application.h"
+#include "runtime/Dispatch.h"
+#include "runtime/MenuItem.h"
+#include "runtime/Shell.h"
+#include "runtime/Text.h"
+#include "runtime/Window.h"
+#include "tests/support/ProcessGroups.h"
+#include "tests/support/ScriptedDesktop.h"
+#include "tests/support/TempHome.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+namespace {
+Strings events;
+
+class LoggingApp : public Application {
+ public:
+  void Event_Close() override { events.push_back("app Close"); }
+};
+
+// Closing it quits, as the main window's does.
+class QuittingWindow : public Window {
+ protected:
+  void Event_Close() override {
+    events.push_back("window Close");
+    Application::Quit(0);
+  }
+};
+
+struct Request {
+  const char* name;
+  std::function<void(Window& window, QuitMenuItem& quitItem)> post;
+  bool closesTheWindow;
+};
+
+void PrintTo(const Request& request, std::ostream* os) {
+  *os << request.name;
+}
+
+class RequestDuringACommand : public ::testing::TestWithParam<Request> {
+ protected:
+  void SetUp() override {
+    events.clear();
+    RuntimeRegisterAppObject(std::make_shared<LoggingApp>());
+    window->Construct("QuittingWindow");
+    window->Show();
+  }
+  void TearDown() override {
+    window->Close();
+    RuntimeRegisterAppObject(nullptr);
+  }
+
+  TempHome home;
+  ScopedScriptedDesktop desktop;
+  std::shared_ptr<QuittingWindow> window = std::make_shared<QuittingWindow>();
+  std::shared_ptr<QuitMenuItem> quitItem = std::make_shared<QuitMenuItem>();
+};
+
+// A handler runs a command that waits for the test's go; a timer inside the wait posts the
+// request and then gives the go. The command ends with its own status, the handler runs to its
+// end with every later wait intact, and only then is the request carried out.
+TEST_P(RequestDuringACommand, IsCarriedOutAfterTheHandler) {
+  const std::string go = (home.work() / "go").string();
+  std::string printed, second;
+  bool laterWaitRan = false;
+  QTimer::singleShot(0, [&] {
+    RuntimeDispatch([&] {
+      QTimer::singleShot(0, [&] {
+        GetParam().post(*window, *quitItem);
+        events.push_back("requested");
+        writeFile(go, "");
+      });
+      Shell shell;
+      shell.Execute("echo $$; while [ ! -e " + ShellWord(go) + " ]; do sleep 0.01; done; exit 3");
+      events.push_back("command ended " + str(shell.ErrorCode()));
+      printed = shell.Result();
+
+      shell.Execute("sleep 0.05; echo second");
+      second = shell.Result();
+      QEventLoop probe;  // as a message box waits
+      QTimer::singleShot(0, &probe, [&] {
+        laterWaitRan = true;
+        probe.quit();
+      });
+      probe.exec();
+      events.push_back(window->Visible() ? "handler ends, window open"
+                                         : "handler ends, window closed");
+    });
+  });
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] { Application::Quit(99); });
+  watchdog.start(30000);
+
+  EXPECT_EQ(RuntimeRun(), 0);
+
+  Strings expected = {"requested", "command ended 3", "handler ends, window open"};
+  if (GetParam().closesTheWindow)
+    expected.push_back("window Close");
+  expected.push_back("app Close");
+  EXPECT_EQ(events, expected);
+  EXPECT_EQ(second, "second\n");
+  EXPECT_TRUE(laterWaitRan);
+  EXPECT_EQ(window->Visible(), !GetParam().closesTheWindow);
+  const int group = std::stoi(printed);
+  EXPECT_FALSE(groupRuns(group));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, RequestDuringACommand,
+    ::testing::Values(
+        // As the window system sends it: through the platform window, not the widget.
+        Request{"WindowSystemClose",
+                [](Window& window, QuitMenuItem&) { window.widget()->windowHandle()->close(); },
+                true},
+        Request{"QuitItem", [](Window&, QuitMenuItem& item) { item.action()->trigger(); }, false},
+        Request{"ApplicationQuit", [](Window&, QuitMenuItem&) { Application::Quit(0); }, false}));
+
+struct Leftover {
+  const char* name;
+  std::string command;  // {late} is a file the background process writes when it is done
+  std::string result;
+};
+
+void PrintTo(const Leftover& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class BackgroundProcess : public ::testing::TestWithParam<Leftover> {};
+
+// The shell itself is done at once; what it left running is still part of the command.
+TEST_P(BackgroundProcess, IsWaitedFor) {
+  TempHome home;
+  const fs::path late = home.work() / "late";
+  Shell shell;
+  shell.Execute("echo $$; " + replaceAll(GetParam().command, "{late}", ShellWord(late.string())));
+
+  const size_t lineEnd = shell.Result().find('\n');
+  ASSERT_NE(lineEnd, std::string::npos);
+  EXPECT_EQ(shell.Result().substr(lineEnd + 1), GetParam().result);
+  EXPECT_EQ(shell.ErrorCode(), 0);
+  EXPECT_EQ(readFile(late), "done\n");
+  EXPECT_FALSE(groupRuns(std::stoi(shell.Result())));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leftovers, BackgroundProcess,
+    ::testing::Values(
+        Leftover{"OutputElsewhere", "(sleep 0.2; echo done > {late}) >/dev/null 2>&1 &", ""},
+        Leftover{"OutputKept", "(sleep 0.2; echo done > {late}; echo late) & echo early",
+                 "early\nlate\n"},
+        Leftover{"OutputClosed", "(exec >&- 2>&-; sleep 0.2; echo done > {late}) &", ""}));
+
+// Names that are not UTF-8 reach the shell as they are, and a folder whose name is their
+// replacement-character spelling is left alone.
+TEST(ShellBytes, ReachTheShellUnchanged) {
+  TempHome home;
+  const std::string bytes = "a\xff\xfe b\x80\xc3(";
+  Shell shell;
+  shell.Execute("printf %s " + ShellWord(bytes) + " | od -An -tx1 -v | tr -d ' \\n'");
+  EXPECT_EQ(shell.Result(), "61fffe206280c328");
+
+  const fs::path lookalike = home.work() / "a\xEF\xBF\xBD\xEF\xBF\xBD b";
+  fs::create_directories(lookalike);
+  shell.Execute("mkdir " + ShellWord((home.work() / "a\xff\xfe b").string()) + " && printf x > " +
+                ShellWord((home.work() / "a\xff\xfe b" / "piece").string()));
+  EXPECT_EQ(shell.ErrorCode(), 0) << shell.Result();
+  EXPECT_EQ(readFile(home.work() / "a\xff\xfe b" / "piece"), "x");
+  EXPECT_TRUE(fs::is_empty(lookalike));
+}
+
+#ifndef SHELL_COMMAND_HOST
+#error "SHELL_COMMAND_HOST is the test program that runs one command through Shell"
+#endif
+
+struct Ending {
+  const char* name;
+  int signal;
+};
+
+void PrintTo(const Ending& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EndedFromOutside : public ::testing::TestWithParam<Ending> {};
+
+// A program that runs a command through Shell is ended by a signal: the command's whole group,
+// a background member included, ends with it, and the program ends by that same signal.
+TEST_P(EndedFromOutside, EndsTheCommandsGroupToo) {
+  const int signal = GetParam().signal;
+  TempHome home;
+  const fs::path started = home.work() / "started";
+  const std::string command = "sleep 60 & echo $$ > " + ShellWord(started.string() + ".new") +
+                              " && mv " + ShellWord(started.string() + ".new") + " " +
+                              ShellWord(started.string()) + "; sleep 60; wait";
+
+  // The host starts with the default action for the signal, whatever the test runner ignores.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults, none;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, signal);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  std::string program = SHELL_COMMAND_HOST;
+  char* arguments[] = {program.data(), const_cast<char*>(command.c_str()), nullptr};
+  pid_t host = -1;
+  ASSERT_EQ(posix_spawn(&host, program.c_str(), nullptr, &attributes, arguments, environ), 0);
+  posix_spawnattr_destroy(&attributes);
+
+  int group = 0;
+  ASSERT_TRUE(eventually([&] { return fs::exists(started); }));
+  group = std::stoi(readFile(started));
+  ASSERT_TRUE(groupRuns(group));
+
+  kill(host, signal);
+  int status = 0;
+  ASSERT_TRUE(eventually([&] { return waitpid(host, &status, WNOHANG) == host; }));
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+  EXPECT_TRUE(eventually([&] { return !groupRuns(group); }));
+  kill(-group, SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndedFromOutside,
+                         ::testing::Values(Ending{"Term", SIGTERM}, Ending{"Hangup", SIGHUP},
+                                           Ending{"Interrupt", SIGINT}));
+}  // namespace
