@@ -14,6 +14,7 @@
 #include "runtime/FileType.h"
 #include "runtime/RuntimeException.h"
 #include "runtime/Shell.h"
+#include "runtime/Text.h"
 
 namespace {
 struct Count {
@@ -93,7 +94,7 @@ void Window1::PushButton1_Action(PushButton&) {
   }
 
   Label& step1 = nonNil(step1text());
-  step1.Text(step1.Text() + std::to_string(sourceFileLineCount) + " lines.");
+  step1.Text(step1.Text() + str(sourceFileLineCount) + " lines.");
   nonNil(GroupBox1()).Enabled(true);
 
   Slider& slider = nonNil(lines_slider());

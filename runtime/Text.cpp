@@ -35,6 +35,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::string str(int32_t value) { return std::to_string(value); }
+std::string str(int64_t value) { return std::to_string(value); }
 std::string str(double value) { return numberText(value); }
 std::string str(float value) {
   std::string text = numberText(value);

@@ -10,6 +10,8 @@
 
 // Decimal text of an Integer.
 std::string str(int32_t value);
+// Decimal text of a count too large for an Integer.
+std::string str(int64_t value);
 // A text that reads back as the same Double: a whole number with all its digits and no exponent,
 // a fraction as the shortest such text; "inf", "-inf" and "nan" for the rest.
 std::string str(double value);
