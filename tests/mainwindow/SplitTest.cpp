@@ -30,7 +30,11 @@ std::string successText(const std::string& target) {
 
 // A text as the shell word the window writes: single-quoted, each ' written as '\''.
 std::string quoted(const std::string& text) {
-  return "'" + replaceAll(text, "'", "'\\''") + "'";
+  // Appended in steps: GCC 12 warns wrongly about the joined form in Release builds.
+  std::string word = "'";
+  word += replaceAll(text, "'", "'\\''");
+  word += "'";
+  return word;
 }
 
 // The rename command as the first message box shows it.
