@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -22,6 +20,7 @@
 #include "runtime/Text.h"
 #include "tests/mainwindow/MainRoadTest.h"
 #include "tests/support/ProcessGroups.h"
+#include "tests/support/StandInTools.h"
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
@@ -42,35 +41,23 @@ std::string successText(const std::string& target) {
 // test lets it go and then runs the real split; it writes its process group's id first.
 class SlowSplit {
  public:
-  explicit SlowSplit(const fs::path& folder) : go_(folder / "go"), group_(folder / "group") {
-    std::string real;
-    const std::string path = std::getenv("PATH");
-    for (size_t start = 0; real.empty() && start <= path.size();) {
-      const size_t end = std::min(path.find(':', start), path.size());
-      const fs::path candidate = fs::path(path.substr(start, end - start)) / "split";
-      if (access(candidate.c_str(), X_OK) == 0)
-        real = candidate.string();
-      start = end + 1;
-    }
-    fs::create_directories(folder / "bin");
-    const fs::path script = folder / "bin/split";
-    writeFile(script, "#!/bin/sh\nps -o pgid= -p $$ > " + ShellWord(group_.string()) +
-                          "\nwhile [ ! -e " + ShellWord(go_.string()) +
-                          " ]; do sleep 0.01; done\nexec " + ShellWord(real) + " \"$@\"\n");
-    fs::permissions(script, fs::perms::owner_all);
-    oldPath_ = path;
-    setenv("PATH", ((folder / "bin").string() + ":" + path).c_str(), 1);
+  explicit SlowSplit(const fs::path& folder)
+      : realPath_(std::getenv("PATH")),
+        tools_(folder / "bin"),
+        go_(folder / "go"),
+        group_(folder / "group") {
+    tools_.add("split", "ps -o pgid= -p $$ > " + ShellWord(group_.string()) + "\nwhile [ ! -e " +
+                            ShellWord(go_.string()) + " ]; do sleep 0.01; done\nPATH=" +
+                            ShellWord(realPath_) + " exec split \"$@\"");
   }
-  ~SlowSplit() { setenv("PATH", oldPath_.c_str(), 1); }
-  SlowSplit(const SlowSplit&) = delete;
-  SlowSplit& operator=(const SlowSplit&) = delete;
 
   void letGo() const { writeFile(go_, ""); }
   int group() const { return std::stoi(readFile(group_)); }
 
  private:
+  std::string realPath_;
+  StandInTools tools_;
   fs::path go_, group_;
-  std::string oldPath_;
 };
 
 // What the window showed when it was hidden: the work was done before the window went.
