@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QTimer>
 #include <memory>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "runtime/Application.h"
 #include "runtime/RuntimeException.h"
 #include "tests/infowindows/InfoWindowTest.h"
+#include "tests/support/EventLoop.h"
 
 namespace {
 using Window1MenusTest = InfoWindowTest;
@@ -88,11 +88,6 @@ TEST_F(Window1MenusTest, ClosingTheMainWindowQuitsEvenWithTheAboutWindowOpen) {
     HelpAbout::instance()->Show();
     Window1::instance()->Close();
   });
-  // Should the close not quit, this ends the loop with a status the test rejects.
-  QTimer watchdog;
-  watchdog.setSingleShot(true);
-  QObject::connect(&watchdog, &QTimer::timeout, [] { Application::Quit(99); });
-  watchdog.start(10000);
-  EXPECT_EQ(RuntimeRun(), 0);
+  EXPECT_EQ(runUntilQuit(), 0);
 }
 }  // namespace

@@ -19,6 +19,7 @@
 #include "runtime/Shell.h"
 #include "runtime/Text.h"
 #include "tests/mainwindow/MainRoadTest.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/ProcessGroups.h"
 #include "tests/support/StandInTools.h"
 
@@ -78,15 +79,6 @@ class HideWatcher : public QObject {
  private:
   Window1& window_;
 };
-
-// Runs the application's event loop until it quits; a run that never quits ends with 99.
-int runUntilQuit() {
-  QTimer watchdog;
-  watchdog.setSingleShot(true);
-  QObject::connect(&watchdog, &QTimer::timeout, [] { Application::Quit(99); });
-  watchdog.start(30000);
-  return RuntimeRun();
-}
 
 struct Request {
   const char* name;

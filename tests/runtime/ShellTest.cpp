@@ -21,6 +21,7 @@
 #include "runtime/Shell.h"
 #include "runtime/Text.h"
 #include "runtime/Window.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/ProcessGroups.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/TempHome.h"
@@ -107,12 +108,7 @@ TEST_P(RequestDuringACommand, IsCarriedOutAfterTheHandler) {
                                          : "handler ends, window closed");
     });
   });
-  QTimer watchdog;
-  watchdog.setSingleShot(true);
-  QObject::connect(&watchdog, &QTimer::timeout, [] { Application::Quit(99); });
-  watchdog.start(30000);
-
-  EXPECT_EQ(RuntimeRun(), 0);
+  EXPECT_EQ(runUntilQuit(), 0);
 
   Strings expected = {"requested", "command ended 3", "handler ends, window open"};
   if (GetParam().closesTheWindow)
