@@ -13,7 +13,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 
 extern char** environ;
 
@@ -166,20 +168,52 @@ bool groupRuns(int group) {
   return true;
 #endif
 }
+
+// A pipe whose ends sit above standard input, output and error, closed in every program we start.
+struct Pipe {
+  int readEnd = -1, writeEnd = -1;
+
+  Pipe() {
+    int ends[2];
+    if (pipe(ends) != 0)
+      return;
+    readEnd = movedAbove2(ends[0]);
+    writeEnd = movedAbove2(ends[1]);
+  }
+  ~Pipe() {
+    closeWriteEnd();
+    if (readEnd >= 0)
+      close(readEnd);
+  }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+
+  bool open() const { return readEnd >= 0 && writeEnd >= 0; }
+  void closeWriteEnd() {
+    if (writeEnd >= 0)
+      close(writeEnd);
+    writeEnd = -1;
+  }
+  // The reading end, which never blocks, for the caller to keep.
+  int takeReadEnd() {
+    fcntl(readEnd, F_SETFL, fcntl(readEnd, F_GETFL) | O_NONBLOCK);
+    return std::exchange(readEnd, -1);
+  }
+};
 }  // namespace
 
-CommandProcess::CommandProcess(const std::string& command, std::function<void()> shellEnded) {
-  int ends[2];
-  if (pipe(ends) != 0)
-    return;
-  const int readEnd = movedAbove2(ends[0]);
-  const int writeEnd = movedAbove2(ends[1]);
-  if (readEnd >= 0 && writeEnd >= 0) {
+CommandProcess::CommandProcess(const std::string& command, std::function<void()> shellEnded,
+                               bool errorsApart) {
+  Pipe output;
+  std::optional<Pipe> errors;
+  if (errorsApart)
+    errors.emplace();
+  if (output.open() && (!errors || errors->open())) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, writeEnd, 1);
-    posix_spawn_file_actions_adddup2(&actions, writeEnd, 2);
+    posix_spawn_file_actions_adddup2(&actions, output.writeEnd, 1);
+    posix_spawn_file_actions_adddup2(&actions, errors ? errors->writeEnd : output.writeEnd, 2);
 
     SignalsHeld held;
     posix_spawnattr_t attributes;
@@ -204,15 +238,15 @@ CommandProcess::CommandProcess(const std::string& command, std::function<void()>
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
   }
-  if (writeEnd >= 0)
-    close(writeEnd);
-  if (!Started()) {
-    if (readEnd >= 0)
-      close(readEnd);
+  // Only the command may hold the writing ends, so that the pipes end when it does.
+  output.closeWriteEnd();
+  if (errors)
+    errors->closeWriteEnd();
+  if (!Started())
     return;
-  }
-  output_ = readEnd;
-  fcntl(output_, F_SETFL, fcntl(output_, F_GETFL) | O_NONBLOCK);
+  output_ = output.takeReadEnd();
+  if (errors)
+    errors_ = errors->takeReadEnd();
   // POSIX gives no descriptor for a child's end; a thread that waits for it tells the moment.
   auto wait = [this, shellEnded = std::move(shellEnded)] {
     int status = 0;
@@ -235,6 +269,8 @@ CommandProcess::CommandProcess(const std::string& command, std::function<void()>
     SignalsHeld held;
     removeGroup();
     close(output_);
+    if (errors_ >= 0)
+      close(errors_);
     throw;
   }
 }
@@ -250,15 +286,17 @@ CommandProcess::~CommandProcess() {
   }
   if (output_ >= 0)
     close(output_);
+  if (errors_ >= 0)
+    close(errors_);
 }
 
-bool CommandProcess::Read(std::string& into) {
-  if (output_ < 0)
+bool CommandProcess::readFrom(int descriptor, std::string& into) {
+  if (descriptor < 0)
     return false;
   char buffer[65536];
   // A bounded amount at a time, so that a chatty command cannot keep the windows from painting.
   for (int round = 0; round < 16; ++round) {
-    const ssize_t got = read(output_, buffer, sizeof buffer);
+    const ssize_t got = read(descriptor, buffer, sizeof buffer);
     if (got > 0)
       into.append(buffer, static_cast<size_t>(got));
     else if (got == -1 && errno == EINTR)

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "runtime/CommandProcess.h"
 #include "runtime/RuntimeBusy.h"
@@ -50,16 +51,20 @@ void Shell::Execute(const std::string& command) {
   RuntimeBusy busy;
   InputBlocker blocker;
   result_.clear();
+  errorOutput_.clear();
 
   QTimer look;
   look.setSingleShot(true);
   bool ended = false;
   int interval = 1;
   std::function<void()> lookAgain;
-  CommandProcess process(command, [&look, &lookAgain] {
-    QMetaObject::invokeMethod(
-        &look, [&lookAgain] { lookAgain(); }, Qt::QueuedConnection);
-  });
+  CommandProcess process(
+      command,
+      [&look, &lookAgain] {
+        QMetaObject::invokeMethod(
+            &look, [&lookAgain] { lookAgain(); }, Qt::QueuedConnection);
+      },
+      errorsApart_);
   // The shell's end is told at once; what it left running in the background is looked for at
   // growing intervals, quick at first and cheap for long ones.
   lookAgain = [&] {
@@ -77,9 +82,19 @@ void Shell::Execute(const std::string& command) {
       if (!process.Read(result_))
         readable.setEnabled(false);
     });
+    std::optional<QSocketNotifier> errorsReadable;
+    if (process.ErrorDescriptor() >= 0) {
+      errorsReadable.emplace(process.ErrorDescriptor(), QSocketNotifier::Read);
+      QObject::connect(&*errorsReadable, &QSocketNotifier::activated, [&] {
+        if (!process.ReadErrors(errorOutput_))
+          errorsReadable->setEnabled(false);
+      });
+    }
     while (!ended)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    process.Read(result_);  // what the last writers left in the pipe
+    // What the last writers left in the pipes.
+    process.Read(result_);
+    process.ReadErrors(errorOutput_);
   }
   errorCode_ = process.ErrorCode();
 }

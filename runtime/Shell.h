@@ -10,14 +10,22 @@
 class Shell {
  public:
   void Execute(const std::string& command);
-  // What the last command printed, standard output and standard error merged.
+  // Set before Execute, for a command whose output is a value to be read: standard error then
+  // goes to ErrorOutput, so that no tool's or shell's warning can pass for part of the value.
+  void KeepErrorsApart(bool apart) { errorsApart_ = apart; }
+  // What the last command printed: standard output and standard error in the order printed, or
+  // standard output alone when errors are kept apart.
   const std::string& Result() const { return result_; }
+  // What the last command printed on standard error, when errors are kept apart.
+  const std::string& ErrorOutput() const { return errorOutput_; }
   // The last command's exit status; 128 + the signal's number when a signal ended it, and -1 when
   // it could not be started.
   int ErrorCode() const { return errorCode_; }
 
  private:
+  bool errorsApart_ = false;
   std::string result_;
+  std::string errorOutput_;
   int errorCode_ = 0;
 };
 

@@ -106,6 +106,23 @@ TEST(ShellTest, ResultMergesOutputAndErrorCodeIsTheExitStatus) {
   }
 }
 
+// A value read from a command's output must not take in what the shell or a tool warns about;
+// merged, both streams keep the order in which they were printed.
+TEST(ShellTest, ErrorsKeptApartStayOutOfTheResult) {
+  const std::string command = "printf 'one '; printf 'warning ' >&2; printf 'two'";
+  Shell merged;
+  merged.Execute(command);
+  EXPECT_EQ(merged.Result(), "one warning two");
+  EXPECT_EQ(merged.ErrorOutput(), "");
+
+  Shell apart;
+  apart.KeepErrorsApart(true);
+  apart.Execute(command);
+  EXPECT_EQ(apart.Result(), "one two");
+  EXPECT_EQ(apart.ErrorOutput(), "warning ");
+  EXPECT_EQ(apart.ErrorCode(), 0);
+}
+
 TEST(ShellTest, CommandsReadNoStandardInput) {
   Shell shell;
   shell.Execute("cat | wc -c");
