@@ -37,98 +37,53 @@ std::unique_ptr<QTextLayout> wrapped(QString text, const QFont& font, qreal widt
 
 constexpr QChar ellipsis(0x2026);
 
-bool fitsIn(const QTextLayout& layout, qreal height) {
-  const int count = layout.lineCount();
-  return count == 0 || layout.lineAt(count - 1).y() + layout.lineAt(count - 1).height() <= height;
-}
-
-// A word (a run without blanks) that may be shortened in its middle, a whole character at a time.
-struct Word {
-  int start, length;
-  std::vector<int> boundaries;  // of its characters, from 0 to length
-  int kept;                     // characters kept; all of them while it is whole
-};
-
-int characterCount(const Word& word) {
-  return static_cast<int>(word.boundaries.size()) - 1;
-}
-
-std::vector<Word> wordsOf(const QString& text) {
-  std::vector<Word> words;
-  for (int start = 0, end; start < text.size(); start = end) {
-    for (end = start; end < text.size() && !text[end].isSpace();)
-      ++end;
-    if (end == start) {
-      ++end;
-      continue;
-    }
-    Word& word = words.emplace_back(Word{start, end - start, {}, 0});
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text.mid(start, end - start));
-    for (qsizetype at = 0; at >= 0; at = characters.toNextBoundary())
-      word.boundaries.push_back(static_cast<int>(at));
-    word.kept = characterCount(word);
+// Every line within the box: none below its bottom, none wider than it (a character wider than
+// the box is the one thing wrapping cannot help).
+bool fitsIn(const QTextLayout& layout, QSizeF box) {
+  for (int i = 0; i < layout.lineCount(); ++i) {
+    const QRectF line = layout.lineAt(i).naturalTextRect();
+    if (line.bottom() > box.height() || line.left() < 0 || line.right() > box.width())
+      return false;
   }
-  return words;
+  return true;
 }
 
-// The word as it stands: whole, or its first and last kept characters around an ellipsis.
-QString wordText(const QString& text, const Word& word) {
-  if (word.kept == characterCount(word))
-    return text.mid(word.start, word.length);
-  const int head = word.boundaries[(word.kept + 1) / 2];
-  const int tail = word.boundaries[characterCount(word) - word.kept / 2];
-  return text.mid(word.start, head) + ellipsis + text.mid(word.start + tail, word.length - tail);
+// Where each user-perceived character starts, and the text's end: a cut between two of them
+// never splits an accented letter or an emoji.
+std::vector<int> characterBoundaries(const QString& text) {
+  std::vector<int> boundaries;
+  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+  for (qsizetype at = 0; at >= 0; at = characters.toNextBoundary())
+    boundaries.push_back(static_cast<int>(at));
+  return boundaries;
 }
 
-QString shortened(const QString& text, const std::vector<Word>& words) {
-  QString result;
-  int done = 0;
-  for (const Word& word : words) {
-    result += text.mid(done, word.start - done) + wordText(text, word);
-    done = word.start + word.length;
-  }
-  return result + text.mid(done);
-}
-
-// The text as it fits the box. When its lines are more than the box holds, the widest word is
-// shortened in its middle, as little as needed, then the next widest, and so on: the start and
-// the end of the text stay, and with them what a label's text usually ends with, a count or a
-// file's extension.
+// The text as it fits the box: whole when its lines fit, else its start and its end around one
+// ellipsis, the longest such text that fits. The end gets the odd character, since a label's text
+// usually ends with what matters most, a count or a file's extension. A box too small even for
+// the ellipsis draws nothing rather than a line cut in half.
 std::unique_ptr<QTextLayout> fitted(const QString& text, const QFont& font, QSizeF box,
                                     Qt::Alignment alignment) {
-  if (auto layout = wrapped(text, font, box.width(), alignment); fitsIn(*layout, box.height()))
-    return layout;
-  std::vector<Word> words = wordsOf(text);
-  const QFontMetricsF metrics(font);
-  for (;;) {
-    // The widest word that can still give up a character: one on each side of the cut stays.
-    Word* widest = nullptr;
-    qreal widestWidth = 0;
-    for (Word& word : words) {
-      const qreal width = metrics.horizontalAdvance(wordText(text, word));
-      if (word.kept > 2 && (!widest || width > widestWidth)) {
-        widest = &word;
-        widestWidth = width;
-      }
+  std::unique_ptr<QTextLayout> best = wrapped(text, font, box.width(), alignment);
+  if (fitsIn(*best, box))
+    return best;
+  best = std::make_unique<QTextLayout>();
+  const std::vector<int> boundaries = characterBoundaries(text);
+  const int count = static_cast<int>(boundaries.size()) - 1;
+  for (int low = 0, high = count - 1; low <= high;) {
+    const int kept = (low + high) / 2;
+    const int headEnd = boundaries[kept / 2];
+    const int tailStart = boundaries[count - (kept + 1) / 2];
+    auto candidate =
+        wrapped(text.left(headEnd) + ellipsis + text.mid(tailStart), font, box.width(), alignment);
+    if (fitsIn(*candidate, box)) {
+      best = std::move(candidate);
+      low = kept + 1;
+    } else {
+      high = kept - 1;
     }
-    // Too small a box for any of it: as much as the box shows of the shortest form.
-    if (!widest)
-      return wrapped(shortened(text, words), font, box.width(), alignment);
-    std::unique_ptr<QTextLayout> best;
-    for (int low = 2, high = widest->kept - 1; low <= high;) {
-      widest->kept = (low + high) / 2;
-      auto candidate = wrapped(shortened(text, words), font, box.width(), alignment);
-      if (fitsIn(*candidate, box.height())) {
-        best = std::move(candidate);
-        low = widest->kept + 1;
-      } else {
-        high = widest->kept - 1;
-      }
-    }
-    if (best)
-      return best;
-    widest->kept = 2;
   }
+  return best;
 }
 
 class LabelWidget : public QLabel {

@@ -27,8 +27,8 @@ class Label : public RectControl {
     int left, top, width, height;
   };
   // What a multiline label draws: its text wrapped to its width, inside a word that is wider than
-  // a line, and shortened in the middle of its widest words when the lines are more than its
-  // height holds; Text() keeps the whole text. Empty for a single-line label.
+  // a line, and shortened in its middle when the lines are more than its height holds; Text()
+  // keeps the whole text. Empty for a single-line label.
   std::vector<DrawnLine> DrawnLines() const;
   // 0 flush left, 1 centred, 2 flush right.
   int TextAlign() const { return textAlign_; }

@@ -1,9 +1,21 @@
 #include <QApplication>
+#include <QCursor>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QStringList>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QUrl>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
 #include "runtime/Desktop.h"
 #include "runtime/RuntimeBusy.h"
@@ -31,16 +43,95 @@ std::shared_ptr<FolderItem> folderItem(const QString& path) {
   return std::make_shared<FolderItem>(path.toStdString());
 }
 
+// The screen a box shows on: its parent's, else the one under the pointer, as Qt places it.
+QScreen* screenFor(QWidget* parent) {
+  if (parent)
+    return parent->screen();
+  if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()))
+    return screen;
+  return QGuiApplication::primaryScreen();
+}
+
+// A message box whose every character can be read: a label cuts a path or a command that is wider
+// than the box at its edge, so the text goes into a view that wraps inside such a word, keeps the
+// box within the screen and scrolls what the screen cannot hold. The text stays as it is, to be
+// selected and copied.
+class MessageBox : public QDialog {
+ public:
+  MessageBox(QWidget* parent, const QString& text) : QDialog(parent) {
+    setWindowTitle(QApplication::applicationName());
+    setModal(true);
+    auto* view = new QTextEdit(this);
+    view->setReadOnly(true);
+    view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    view->setFrameShape(QFrame::NoFrame);
+    view->viewport()->setAutoFillBackground(false);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    view->document()->setDocumentMargin(0);
+    view->setPlainText(text);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(view);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    fit(*view, screenFor(parent)->availableGeometry().size() - windowFrame(parent),
+        buttons->sizeHint().height());
+    buttons->button(QDialogButtonBox::Ok)->setFocus();
+  }
+
+ private:
+  // What the window system adds around the box: what it tells once the box's window exists, else
+  // as much as around the parent, else room for a title bar.
+  QSize windowFrame(QWidget* parent) {
+    winId();
+    const QMargins own = windowHandle()->frameMargins();
+    if (!own.isNull())
+      return {own.left() + own.right(), own.top() + own.bottom()};
+    if (parent)
+      return parent->window()->frameGeometry().size() - parent->window()->geometry().size();
+    return {0, style()->pixelMetric(QStyle::PM_TitleBarHeight)};
+  }
+
+  // The view as wide as the text's longest line, between about 25 and 70 characters, as tall as
+  // its lines, both within the screen; a text taller than the screen scrolls.
+  void fit(QTextEdit& view, QSize screen, int buttonsHeight) {
+    const QMargins margins = layout()->contentsMargins();
+    const int room =
+        screen.height() - margins.top() - margins.bottom() - layout()->spacing() - buttonsHeight;
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view);
+    QTextDocument& document = *view.document();
+    const QFontMetricsF metrics(document.defaultFont());
+    qreal longest = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+      longest = std::max(longest, metrics.horizontalAdvance(block.text()));
+    const int widest = static_cast<int>(std::ceil(longest));
+    const int character = view.fontMetrics().averageCharWidth();
+    const int width =
+        std::max(1, std::min(std::clamp(widest, character * 25, character * 70),
+                             screen.width() - margins.left() - margins.right() - scrollBar));
+    // Measured on a copy: the view lays its own document out again at its own width.
+    const std::unique_ptr<QTextDocument> measured(document.clone());
+    measured->setTextWidth(width);
+    const int height = static_cast<int>(std::ceil(measured->size().height()));
+    if (height <= room) {
+      view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      view.setFixedSize(width, height);
+    } else {
+      view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      view.setFixedSize(width + scrollBar, std::max(1, room));
+    }
+  }
+};
+
 // Each dialog waits in a loop of its own: close and quit requests wait for it too (RuntimeBusy),
 // which an exit of the application's loop would end early.
 class QtDesktop : public Desktop {
  public:
   void ShowMessage(const std::string& text) override {
     RuntimeBusy busy;
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(QApplication::applicationName());
-    box.setTextFormat(Qt::PlainText);
-    box.setText(qt(text));
+    MessageBox box(QApplication::activeWindow(), qt(text));
     box.exec();
   }
 

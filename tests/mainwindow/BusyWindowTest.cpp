@@ -2,8 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
-#include <QMessageBox>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
 #include <cstdlib>
@@ -176,10 +177,10 @@ TEST_P(RequestWhileABoxIsOpen, WaitsUntilTheHandlerIsDone) {
   // only when it is seen again, so a box that the request ended would not be seen twice.
   Strings boxes;
   bool requested = false;
-  QMessageBox* last = nullptr;
+  QDialog* last = nullptr;
   QTimer looker;
   QObject::connect(&looker, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible())
       return;
     if (box != last) {
@@ -190,7 +191,7 @@ TEST_P(RequestWhileABoxIsOpen, WaitsUntilTheHandlerIsDone) {
       }
       return;
     }
-    boxes.push_back(box->text().toStdString());
+    boxes.push_back(box->findChild<QTextEdit*>()->toPlainText().toStdString());
     box->accept();
   });
   looker.start(10);

@@ -15,6 +15,7 @@
 #include "runtime/MenuItem.h"
 #include "runtime/RuntimeException.h"
 #include "runtime/Window.h"
+#include "tests/support/DrawnLabel.h"
 #include "tests/support/ScriptedDesktop.h"
 
 namespace {
@@ -353,17 +354,6 @@ TEST_F(WindowTest, LabelShowsItsTextAsPlainTextAndReportsMouseDown) {
   EXPECT_EQ(window->log.back(), "MouseDown 5,6");
 }
 
-// Where anything is drawn in the area: the pixels that differ from the label's background.
-QRect inkIn(const QImage& image, const QRect& area) {
-  const QColor background = image.pixelColor(image.width() - 1, image.height() - 1);
-  QRect ink;
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x)
-      if (image.pixelColor(x, y) != background)
-        ink |= QRect(x, y, 1, 1);
-  return ink;
-}
-
 struct DrawnCase {
   const char* name;
   std::string text;
@@ -377,8 +367,8 @@ void PrintTo(const DrawnCase& c, std::ostream* os) {
 class MultilineLabelTest : public WindowTest, public ::testing::WithParamInterface<DrawnCase> {};
 
 // A multiline label of the main window's size keeps the start and the end of its text in view,
-// whatever the length of a word: it wraps inside a word wider than a line, and shortens the
-// widest word in its middle when the lines are more than it holds.
+// whatever the length of a word: it wraps inside a word wider than a line, and shortens the text
+// in its middle when the lines are more than it holds.
 TEST_P(MultilineLabelTest, DrawsTheStartAndTheEndOfItsTextWithinItsBox) {
   const DrawnCase& c = GetParam();
   Label label(*window);
@@ -392,46 +382,16 @@ TEST_P(MultilineLabelTest, DrawsTheStartAndTheEndOfItsTextWithinItsBox) {
   window->Show();
 
   EXPECT_EQ(label.Text(), c.text);
-  const auto lines = label.DrawnLines();
-  ASSERT_FALSE(lines.empty());
-  const QImage drawn = label.widget()->grab().toImage();
-  const QRect box(0, 0, label.Width(), label.Height());
-  std::string shown;
-  for (const auto& line : lines) {
-    // The line lies within the label, and the painted text spans the line as laid out.
-    const QRect lineBox(line.left, line.top, line.width, line.height);
-    EXPECT_TRUE(box.contains(lineBox)) << line.text;
-    const QRect ink = inkIn(drawn, QRect(0, line.top, box.width(), line.height));
-    EXPECT_LE(std::abs(ink.left() - lineBox.left()), 2) << line.text;
-    EXPECT_LE(std::abs(ink.right() - lineBox.right()), 2) << line.text;
-    shown += line.text;
-  }
-  EXPECT_TRUE(
-      inkIn(drawn, QRect(QPoint(0, lines.back().top + lines.back().height), box.bottomRight()))
-          .isNull())
-      << "nothing is drawn below the last line";
-
-  // What is shown is the text itself, line breaks aside, or its start and its end around "…".
-  std::string whole = c.text;
-  std::erase(whole, ' ');
-  std::erase(shown, ' ');
-  const size_t cut = shown.find("…");
-  EXPECT_EQ(cut != std::string::npos, c.shortened) << shown;
-  if (cut == std::string::npos) {
-    EXPECT_EQ(shown, whole);
-  } else {
-    const std::string head = shown.substr(0, cut), tail = shown.substr(cut + strlen("…"));
-    EXPECT_EQ(whole.substr(0, head.size()), head);
-    EXPECT_EQ(whole.substr(whole.size() - tail.size()), tail);
-    EXPECT_TRUE(tail.ends_with(".csv*1234lines.")) << tail;
-    EXPECT_TRUE(head.starts_with("Thefileis*")) << head;
-  }
+  const DrawnText drawn = checkedDrawnText(label);
+  EXPECT_EQ(drawn.shortened, c.shortened);
+  EXPECT_TRUE(drawn.tail.ends_with(".csv*1234lines.")) << drawn.tail;
+  EXPECT_TRUE(drawn.head.starts_with("Thefileis*")) << drawn.head;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Labels, MultilineLabelTest,
     ::testing::Values(
-        DrawnCase{"Short", "The file is *notes.txt* 12 lines.", false},
+        DrawnCase{"Short", "The file is *notes.csv* 1234 lines.", false},
         DrawnCase{"WordWiderThanALine",
                   "The file is *customer_export_northern_region_quarterly_2016.csv* 1234 lines.",
                   false},
@@ -445,6 +405,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "customer_export_northern_region_quarterly_and_more_2016.csv* 1234 lines.",
                   true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A box too low for a single line: half a line would show neither the start nor the end.
+TEST_F(WindowTest, MultilineLabelLowerThanALineDrawsNothing) {
+  Label label(*window);
+  label.ApplyProperties({{"Left", 10},
+                         {"Top", 160},
+                         {"Width", 241},
+                         {"Height", 8},
+                         {"Multiline", true},
+                         {"Text", "The file is *a b c d e f g h i j.csv* 1234 lines."}});
+  window->Show();
+
+  EXPECT_TRUE(label.DrawnLines().empty());
+  EXPECT_TRUE(drawnInk(label).isNull());
+}
 
 TEST_F(WindowTest, ProgressWheelTurnsOnlyWhileItIsShown) {
   auto wheel = control<ProgressWheel>("wheel");
