@@ -28,6 +28,11 @@ std::string successText(const std::string& target) {
   return "File successfully split. check the " + target + done;
 }
 
+std::string notSplitText(const fs::path& target) {
+  return "The file could not be split completely. The sub-files written so far are in " +
+         target.string() + ".";
+}
+
 // A text as the shell word the window writes: single-quoted, each ' written as '\''.
 std::string quoted(const std::string& text) {
   // Appended in steps: GCC 12 warns wrongly about the joined form in Release builds.
@@ -267,9 +272,7 @@ TEST_P(RemovedSource, IsReportedWithTheToolsMessage) {
   splitInto(out);
 
   const fs::path target = out / "gone_split";
-  const std::string summary =
-      "The file could not be split completely. The sub-files written so far are in " +
-      target.string() + ".";
+  const std::string summary = notSplitText(target);
   const Strings messages = desktop->messages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages[0].starts_with(summary + "\n\n")) << messages[0];
@@ -296,12 +299,107 @@ TEST_F(SplitTest, ATrThatFailsPartWayFailsTheSplit) {
   splitInto(out);
 
   const fs::path target = out / "mac.tsv_split";
-  const std::string summary =
-      "The file could not be split completely. The sub-files written so far are in " +
-      target.string() + ".";
+  const std::string summary = notSplitText(target);
   EXPECT_EQ(desktop->messages(), Strings{summary + "\n\ntr: read error\n"});
   EXPECT_EQ(window->result_text()->Text(), summary);
   EXPECT_EQ(contentsIn(target), Strings{"a\nb\n"});
+}
+
+std::string lineRange(int from, int to) {
+  std::string text;
+  for (int i = from; i <= to; ++i)
+    text += "line " + str(i) + "\n";
+  return text;
+}
+
+// A failing split that prints the lines "line 1" to "line <count>" on its error output.
+std::string printsLines(int count) {
+  return "i=1; while [ $i -le " + str(count) +
+         " ]; do echo \"line $i\" >&2; i=$((i+1)); done; exit 1";
+}
+
+// A failing split that prints one line on its error output: a lead, a text repeated, a trail.
+std::string printsOneLine(const std::string& lead, const std::string& repeated, int times,
+                          const std::string& trail) {
+  return "printf '" + lead + "' >&2; i=0; while [ $i -lt " + str(times) + " ]; do printf '" +
+         repeated + "' >&2; i=$((i+1)); done; printf '" + trail + "\\n' >&2; exit 1";
+}
+
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i)
+    all += text;
+  return all;
+}
+
+struct PrintedCase {
+  const char* label;
+  std::string body;  // the stand-in split's
+  std::string shown;
+};
+
+void PrintTo(const PrintedCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class FailureBox : public MainRoadTest, public ::testing::WithParamInterface<PrintedCase> {};
+
+// A failure box shows a screenful of what the tool printed: its first and last lines, each cut
+// to what a screen holds, and the whole text when it fits.
+TEST_P(FailureBox, ShowsAScreenfulOfWhatTheToolPrinted) {
+  const fs::path out = folder("out");
+  choose(source("p.tsv", "1\n2\n"));
+  StandInTools tools(home.path() / "bin");
+  tools.add("split", GetParam().body);
+
+  splitInto(out);
+
+  const std::string summary = notSplitText(out / "p.tsv_split");
+  EXPECT_EQ(desktop->messages(), Strings{summary + "\n\n" + GetParam().shown});
+  EXPECT_EQ(window->result_text()->Text(), summary);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, FailureBox,
+    ::testing::Values(
+        PrintedCase{"TwentyLinesStayWhole", printsLines(20), lineRange(1, 20)},
+        PrintedCase{"TwentyOneLinesLoseTheMiddle", printsLines(21),
+                    lineRange(1, 10) + "...\n" + lineRange(12, 21)},
+        PrintedCase{"ALineOf200BytesStaysWhole", printsOneLine("", "a", 200, ""),
+                    std::string(200, 'a') + "\n"},
+        // The start and the end of a longer line are kept: a tool names itself first and tells
+        // what went wrong last.
+        PrintedCase{"ALongerLineLosesItsMiddle",
+                    printsOneLine("", "a", 100, "b" + std::string(100, 'c')),
+                    std::string(100, 'a') + "..." + std::string(100, 'c') + "\n"},
+        // Both cuts fall inside two-byte characters, which go whole.
+        PrintedCase{"ALongLineIsCutBetweenCharacters", printsOneLine("a", "\\303\\244", 150, "z"),
+                    "a" + repeated("\xC3\xA4", 49) + "..." + repeated("\xC3\xA4", 49) + "z\n"}));
+
+// Megabytes of error output, with one line of megabytes among the first: the box still shows at
+// once, with the lines that tell where the tool started and where it ended.
+TEST_F(SplitTest, AFloodOfErrorOutputIsCutToAScreenful) {
+  const fs::path out = folder("out");
+  choose(source("p.tsv", "1\n2\n"));
+  StandInTools tools(home.path() / "bin");
+  tools.add("split",
+            "exec >&2; echo 'first line'; head -c 3000000 /dev/zero | tr '\\0' x; echo; "
+            "yes 'middle line' | head -n 500000; echo 'last line'; exit 1");
+
+  splitInto(out);
+
+  const std::string summary = notSplitText(out / "p.tsv_split");
+  const Strings messages = desktop->messages();
+  ASSERT_EQ(messages.size(), 1u);
+  const std::string& box = messages[0];
+  ASSERT_LT(box.size(), 8u * 1024u);
+  EXPECT_LE(std::count(box.begin(), box.end(), '\n'), 2 + 21) << box;
+  EXPECT_TRUE(box.starts_with(summary + "\n\nfirst line\n" + std::string(100, 'x') + "..." +
+                              std::string(100, 'x') + "\n"))
+      << box;
+  EXPECT_TRUE(textContains(box, "\n...\n")) << box;
+  EXPECT_TRUE(box.ends_with("middle line\nlast line\n")) << box;
+  EXPECT_EQ(window->result_text()->Text(), summary);
 }
 
 // Splits t.csv into aaaa, aaab and aaac; act runs while the first message box (the rename
@@ -510,10 +608,7 @@ TEST_F(SplitTest, AFailedWriteIsReportedAndLeavesTheSourceAndThePieces) {
   const fs::path target = out / "big_split";
   const Strings messages = desktop->messages();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_TRUE(messages[0].starts_with(
-      "The file could not be split completely. The sub-files written so far are in " +
-      target.string() + ".\n\n"))
-      << messages[0];
+  EXPECT_TRUE(messages[0].starts_with(notSplitText(target) + "\n\n")) << messages[0];
   EXPECT_TRUE(textContains(messages[0], "File too large")) << messages[0];
   EXPECT_FALSE(window->result_text()->Text().starts_with("File successfully split"));
   EXPECT_EQ(readFile(file), bytes);
