@@ -57,20 +57,25 @@ int32_t half(int64_t n) {
 }
 }  // namespace
 
+bool Window1::sourceFileAccepted() {
+  // Only a regular file has an end that the tools reach: a pipe or a device would hold the window
+  // forever, and a folder has no lines.
+  if (sourceFile && sourceFile->IsReadable() && sourceFile->IsRegularFile())
+    return true;
+  nonNil(step1text()).Text("File not selected or not readable. Please select a file to split.");
+  nonNil(GroupBox1()).Enabled(false);
+  nonNil(PushButton3()).Enabled(false);
+  return false;
+}
+
 void Window1::PushButton1_Action(PushButton&) {
   Shell shell;
   // The count is read from standard output alone: a shell or tool that warns still counted.
   shell.KeepErrorsApart(true);
 
   sourceFile = RuntimeGetOpenFolderItem(textFileTypesFilter());
-  // Only a regular file has an end that wc reaches: a pipe or a device would hold the window
-  // forever, and a folder has no lines.
-  if (!sourceFile || !sourceFile->IsReadable() || !sourceFile->IsRegularFile()) {
-    nonNil(step1text()).Text("File not selected or not readable. Please select a file to split.");
-    nonNil(GroupBox1()).Enabled(false);
-    nonNil(PushButton3()).Enabled(false);
+  if (!sourceFileAccepted())
     return;
-  }
   const FolderItem& file = *sourceFile;
 
   nonNil(step1text()).Text("The file is *" + file.Name() + "* ");

@@ -160,6 +160,10 @@ void Window1::PushButton3_Action(PushButton&) {
   dialog.InitialDirectory(getFolderItemPref("outputFolder", SpecialFolder::Documents()));
   const std::shared_ptr<FolderItem> destination = dialog.ShowModal();
   setFolderItemPref("outputFolder", destination);
+  // The file may have been replaced since it was counted, by one that cannot be read or by a pipe
+  // or a device that the tools would read forever: nothing is made or run for it.
+  if (destination && !sourceFileAccepted())
+    return;
 
   if (destination) {
     nonNil(ProgressWheel1()).Visible(true);

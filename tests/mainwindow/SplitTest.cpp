@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <linux/securebits.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QTimer>
 
@@ -12,6 +18,7 @@
 #include <vector>
 
 #include "preferences/prefs.h"
+#include "runtime/Shell.h"
 #include "runtime/Text.h"
 #include "tests/mainwindow/MainRoadTest.h"
 #include "tests/support/StandInTools.h"
@@ -250,41 +257,101 @@ TEST_F(SplitTest, HostileNamesAreRenamedAndRunNothing) {
   EXPECT_EQ(namesIn(home.work()), (Strings{base + ".csv", "out dir"}));
 }
 
-struct FailureCase {
+const std::string notSelected = "File not selected or not readable. Please select a file to split.";
+
+struct ChangedCase {
   const char* label;
-  std::string bytes;
+  std::function<void(const fs::path& file)> change;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) {
+void PrintTo(const ChangedCase& c, std::ostream* os) {
   *os << c.label;
 }
 
-class RemovedSource : public MainRoadTest, public ::testing::WithParamInterface<FailureCase> {};
+class ChangedSource : public MainRoadTest, public ::testing::WithParamInterface<ChangedCase> {};
 
-// The file went away after it was counted: both ways of splitting report it, and nothing is
-// renamed or called a success.
-TEST_P(RemovedSource, IsReportedWithTheToolsMessage) {
+// Root reads any file whatever its mode bits, and access(), which tells the window whether a file
+// is readable, grants root all it could take. For the object's lifetime this thread sets aside
+// the two capabilities that override mode bits and has access() judge by those in effect, so
+// that mode bits bind it as they bind the file's owner. Nothing changes where it cannot.
+class ModeBitsBind {
+ public:
+  ModeBitsBind() {
+    if (::syscall(SYS_capget, &header_, saved_) != 0)
+      return;
+    securebits_ = ::prctl(PR_GET_SECUREBITS);
+    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+    reduced[0].effective &= ~(CAP_TO_MASK(CAP_DAC_OVERRIDE) | CAP_TO_MASK(CAP_DAC_READ_SEARCH));
+    active_ = securebits_ >= 0 &&
+              ::prctl(PR_SET_SECUREBITS, securebits_ | SECBIT_NO_SETUID_FIXUP) == 0 &&
+              ::syscall(SYS_capset, &header_, reduced) == 0;
+  }
+  ~ModeBitsBind() {
+    if (!active_)
+      return;
+    ::syscall(SYS_capset, &header_, saved_);
+    ::prctl(PR_SET_SECUREBITS, securebits_);
+  }
+  ModeBitsBind(const ModeBitsBind&) = delete;
+  ModeBitsBind& operator=(const ModeBitsBind&) = delete;
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  int securebits_ = -1;
+  bool active_ = false;
+};
+
+// The counted file is no longer one that has an end to read: the press refuses it as step 1
+// would, before any folder or command. Stand-ins record any tool that runs (and read nothing, so
+// that a fault shows as a failed test rather than a hang or a full disk).
+TEST_P(ChangedSource, IsRefusedBeforeAnythingIsMadeOrRun) {
   const fs::path out = folder("out");
-  const fs::path file = source("gone.csv", GetParam().bytes);
+  const fs::path file = source("changed.csv", "1\n2\n3\n");
   choose(file);
-  fs::remove(file);
+  ASSERT_TRUE(window->PushButton3()->Enabled());
+  GetParam().change(file);
+  ModeBitsBind modeBits;
+  if (::access(file.c_str(), R_OK) == 0 && fs::is_regular_file(file))
+    GTEST_SKIP() << "this thread reads files whatever their mode bits, and cannot give that up";
+  const fs::path calls = home.path() / "calls";
+  StandInTools tools(home.path() / "bin");
+  for (const char* tool : {"split", "tr", "mv", "wc", "cat"})
+    tools.add(tool, "echo \"$0\" >> " + ShellWord(calls.string()));
 
   splitInto(out);
 
-  const fs::path target = out / "gone_split";
-  const std::string summary = notSplitText(target);
-  const Strings messages = desktop->messages();
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_TRUE(messages[0].starts_with(summary + "\n\n")) << messages[0];
-  EXPECT_TRUE(textContains(messages[0], "No such file")) << messages[0];
-  EXPECT_EQ(window->result_text()->Text(), summary);
-  EXPECT_TRUE(namesIn(target).empty());
+  EXPECT_EQ(window->step1text()->Text(), notSelected);
+  EXPECT_FALSE(window->GroupBox1()->Enabled());
+  EXPECT_FALSE(window->PushButton3()->Enabled());
+  EXPECT_TRUE(namesIn(out).empty());
+  EXPECT_FALSE(fs::exists(calls)) << readFile(calls);
+  EXPECT_TRUE(desktop->messages().empty());
+  EXPECT_EQ(window->result_text()->Text(), "");
   EXPECT_FALSE(window->ProgressWheel1()->Visible());
+  EXPECT_EQ(storedOutputFolder(), out.string());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, RemovedSource,
-                         ::testing::Values(FailureCase{"Split", "1\n2\n"},
-                                           FailureCase{"ThroughTR", "1\r2\r"}));
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangedSource,
+    ::testing::Values(ChangedCase{"Pipe",
+                                  [](const fs::path& file) {
+                                    fs::remove(file);
+                                    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+                                  }},
+                      ChangedCase{"LinkToAnEndlessDevice",
+                                  [](const fs::path& file) {
+                                    fs::remove(file);
+                                    fs::create_symlink("/dev/zero", file);
+                                  }},
+                      ChangedCase{"Removed", [](const fs::path& file) { fs::remove(file); }},
+                      ChangedCase{
+                          "Unreadable",
+                          [](const fs::path& file) { fs::permissions(file, fs::perms::none); }},
+                      ChangedCase{"Folder", [](const fs::path& file) {
+                                    fs::remove(file);
+                                    fs::create_directory(file);
+                                  }}));
 
 // tr passes on part of the file and then fails, as on a read error: what split made of it is
 // not a success.
