@@ -81,4 +81,7 @@ class Window1 : public Window {
 
  private:
   void _CreateControls0();
+  // Step 1's test of sourceFile: true when it is a readable regular file; else step 1 says so and
+  // steps 2 and 3 close.
+  bool sourceFileAccepted();
 };

@@ -17,37 +17,37 @@
 #include "runtime/Text.h"
 
 namespace {
-struct Count {
-  int64_t breaks;  // the line breaks that wc counted
-  int64_t lines;   // the lines a reader sees
-};
-
-// What a counting command prints on success: wc's number alone (it reads standard input, so no
-// file name follows), a line feed, then the file's last byte, if there is one. Anything else is
-// no count: standard error shares the output, and its texts must never pass for a number.
-std::optional<Count> parseCount(std::string_view printed, char lineBreak) {
+// What wc prints on success: its number alone (it reads standard input, so no file name
+// follows) and a line feed. Anything else on standard output is no count.
+std::optional<int64_t> parseBreaks(std::string_view printed) {
   const size_t start = printed.find_first_not_of(' ');
-  const size_t end = printed.find('\n');
-  if (start == std::string_view::npos || end == std::string_view::npos || start >= end)
+  if (start == std::string_view::npos || printed.back() != '\n')
     return std::nullopt;
   int64_t breaks = 0;
-  const char* last = printed.data() + end;
+  const char* last = printed.data() + printed.size() - 1;
   const auto [stop, error] = std::from_chars(printed.data() + start, last, breaks);
-  const std::string_view lastByte = printed.substr(end + 1);
   if (error != std::errc() || stop != last || breaks < 0 ||
-      breaks == std::numeric_limits<int64_t>::max() || lastByte.size() > 1)
+      breaks == std::numeric_limits<int64_t>::max())
     return std::nullopt;
-  // wc counts line breaks, but a reader also sees a last line that has none.
-  const bool unbroken = !lastByte.empty() && lastByte.front() != lineBreak;
-  return Count{breaks, breaks + (unbroken ? 1 : 0)};
+  return breaks;
 }
 
-// The count only when every tool that read the file succeeded.
-std::optional<Count> countOf(Shell& shell, const std::string& command, char lineBreak) {
+// The line breaks that wc counted, only when every tool that read the file succeeded. A warning
+// on standard error is no failure: the exit status tells.
+std::optional<int64_t> breaksCounted(Shell& shell, const std::string& command) {
   shell.Execute(command);
   if (shell.ErrorCode() != 0)
     return std::nullopt;
-  return parseCount(shell.Result(), lineBreak);
+  return parseBreaks(shell.Result());
+}
+
+// wc counts line breaks, but a reader also sees a last line that has none. An empty file has no
+// line, and an end that could not be read gives no count.
+std::optional<int64_t> linesSeen(std::optional<int64_t> breaks, const LastByteResult& end,
+                                 char lineBreak) {
+  if (!breaks || end.status != LastByteResult::Status::Found)
+    return std::nullopt;
+  return *breaks + (end.byte != lineBreak ? 1 : 0);
 }
 
 // The slider's range ends at half the count, within what the slider can hold.
@@ -57,30 +57,36 @@ int32_t half(int64_t n) {
 }
 }  // namespace
 
+bool Window1::sourceFileAccepted() {
+  // Only a regular file has an end that the tools reach: a pipe or a device would hold the window
+  // forever, and a folder has no lines.
+  if (sourceFile && sourceFile->IsReadable() && sourceFile->IsRegularFile())
+    return true;
+  nonNil(step1text()).Text("File not selected or not readable. Please select a file to split.");
+  nonNil(GroupBox1()).Enabled(false);
+  nonNil(PushButton3()).Enabled(false);
+  return false;
+}
+
 void Window1::PushButton1_Action(PushButton&) {
   Shell shell;
+  // The count is read from standard output alone: a shell or tool that warns still counted.
+  shell.KeepErrorsApart(true);
 
   sourceFile = RuntimeGetOpenFolderItem(textFileTypesFilter());
-  // Only a regular file has an end that wc reaches: a pipe or a device would hold the window
-  // forever, and a folder has no lines.
-  if (!sourceFile || !sourceFile->IsReadable() || !sourceFile->IsRegularFile()) {
-    nonNil(step1text()).Text("File not selected or not readable. Please select a file to split.");
-    nonNil(GroupBox1()).Enabled(false);
-    nonNil(PushButton3()).Enabled(false);
+  if (!sourceFileAccepted())
     return;
-  }
   const FolderItem& file = *sourceFile;
-  const std::string lastByte = " && tail -c 1 < " + file.ShellPath();
 
   nonNil(step1text()).Text("The file is *" + file.Name() + "* ");
 
-  std::optional<Count> count = countOf(shell, "wc -l < " + file.ShellPath() + lastByte, '\n');
-  useTRtrick = count && count->breaks == 0;
+  std::optional<int64_t> breaks = breaksCounted(shell, "wc -l < " + file.ShellPath());
+  useTRtrick = breaks && *breaks == 0;
   if (useTRtrick) {
     // No line feed at all: the lines may end in carriage returns, so count those instead.
-    count = countOf(shell, throughTR(file, "wc -l") + lastByte, '\r');
+    breaks = breaksCounted(shell, throughTR(file, "wc -l"));
   }
-  sourceFileLineCount = count ? count->lines : 0;
+  sourceFileLineCount = linesSeen(breaks, file.LastByte(), useTRtrick ? '\r' : '\n').value_or(0);
 
   if (sourceFileLineCount == 0) {
     RuntimeMsgBox(

@@ -1,4 +1,6 @@
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "mainwindow/CarriageReturns.h"
 #include "mainwindow/Window1.h"
@@ -41,11 +43,71 @@ std::string renameCommand(const FolderItem& target, const std::string& baseName,
          "done";
 }
 
+// A failure box shows at most this many of the first and of the last lines a tool printed, each
+// cut to about this many bytes: a screenful, however much the tool wrote.
+constexpr size_t shownLines = 10;
+constexpr size_t shownLineBytes = 200;
+
+bool continuesACharacter(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// A long line keeps its start and its end, where a tool names itself and says what went wrong
+// after a long path; both cuts fall between characters, so that the text stays UTF-8.
+std::string shownLine(std::string_view line) {
+  if (line.size() <= shownLineBytes)
+    return std::string(line);
+  size_t headEnd = shownLineBytes / 2;
+  while (headEnd > 0 && continuesACharacter(line[headEnd]))
+    --headEnd;
+  size_t tailStart = line.size() - shownLineBytes / 2;
+  while (tailStart < line.size() && continuesACharacter(line[tailStart]))
+    ++tailStart;
+  return std::string(line.substr(0, headEnd)) + "..." + std::string(line.substr(tailStart));
+}
+
+// The first and the last lines of what a tool printed, with a line "..." for those left out;
+// the text unchanged when it fits. Only the lines shown are sought, from either end, so that
+// megabytes of output cost at most one pass.
+std::string screenful(const std::string& printed) {
+  const bool broken = !printed.empty() && printed.back() == '\n';
+  const std::string_view text(printed.data(), printed.size() - (broken ? 1 : 0));
+  std::vector<std::string_view> first;
+  size_t start = 0;
+  while (first.size() <= 2 * shownLines) {
+    const size_t end = text.find('\n', start);
+    first.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos)
+      break;
+    start = end + 1;
+  }
+  std::vector<std::string_view> lines = first;
+  if (first.size() > 2 * shownLines) {
+    // More lines than the box shows: the last ones come from the end.
+    std::vector<std::string_view> last;
+    size_t end = text.size();
+    while (last.size() < shownLines) {
+      const size_t lineBreak = text.rfind('\n', end - 1);
+      last.push_back(text.substr(lineBreak + 1, end - lineBreak - 1));
+      end = lineBreak;
+    }
+    lines.assign(first.begin(), first.begin() + shownLines);
+    lines.push_back("...");
+    lines.insert(lines.end(), last.rbegin(), last.rend());
+  }
+  std::string shown;
+  for (std::string_view line : lines)
+    shown += shownLine(line) + "\n";
+  if (!broken)
+    shown.pop_back();
+  return shown;
+}
+
 // The failure goes to a message box with what the tool printed, and stays in result_text once
 // the box is gone.
 void reportFailure(Label& result, const std::string& summary, const std::string& printed) {
   result.Text(summary);
-  RuntimeMsgBox(printed.empty() ? summary : summary + "\n\n" + printed);
+  RuntimeMsgBox(printed.empty() ? summary : summary + "\n\n" + screenful(printed));
 }
 
 // Creates the target folder and has the tools fill it; the success text only when every step
@@ -98,6 +160,10 @@ void Window1::PushButton3_Action(PushButton&) {
   dialog.InitialDirectory(getFolderItemPref("outputFolder", SpecialFolder::Documents()));
   const std::shared_ptr<FolderItem> destination = dialog.ShowModal();
   setFolderItemPref("outputFolder", destination);
+  // The file may have been replaced since it was counted, by one that cannot be read or by a pipe
+  // or a device that the tools would read forever: nothing is made or run for it.
+  if (destination && !sourceFileAccepted())
+    return;
 
   if (destination) {
     nonNil(ProgressWheel1()).Visible(true);

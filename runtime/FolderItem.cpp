@@ -1,8 +1,11 @@
 #include "runtime/FolderItem.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
 #include <QStandardPaths>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -64,6 +67,35 @@ bool FolderItem::IsReadable() const {
 bool FolderItem::IsRegularFile() const {
   std::error_code error;
   return !path_.empty() && fs::is_regular_file(path_, error);
+}
+
+LastByteResult FolderItem::LastByte() const {
+  using Status = LastByteResult::Status;
+  if (path_.empty())
+    return {};
+  // Opening a pipe to read waits for a writer unless told not to; a regular file ignores the flag.
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
+    return {};
+  LastByteResult result;
+  struct stat status {};
+  // What was opened decides, not what the path named a moment earlier.
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    if (status.st_size == 0) {
+      result.status = Status::EmptyFile;
+    } else {
+      char byte = 0;
+      ssize_t read = 0;
+      do
+        read = ::pread(fd, &byte, 1, status.st_size - 1);
+      while (read < 0 && errno == EINTR);
+      // Nothing read: the file was cut short meanwhile, and its end is not known.
+      if (read == 1)
+        result = {Status::Found, byte};
+    }
+  }
+  ::close(fd);
+  return result;
 }
 
 std::shared_ptr<FolderItem> FolderItem::Child(std::string_view name) const {

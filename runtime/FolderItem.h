@@ -4,6 +4,13 @@
 #include <string>
 #include <string_view>
 
+// What FolderItem::LastByte found at the end of a file.
+struct LastByteResult {
+  enum class Status { CouldNotRead, EmptyFile, Found };
+  Status status = Status::CouldNotRead;
+  char byte = 0;  // the file's last byte, when Found
+};
+
 // A file or folder, named by its path; the item need not exist.
 class FolderItem {
  public:
@@ -22,6 +29,9 @@ class FolderItem {
   bool IsReadable() const;
   // A regular file, after following links: not a folder, pipe, socket or device.
   bool IsRegularFile() const;
+  // The last byte of the regular file that the path leads to, read without waiting: a pipe or a
+  // device in its place could not be read, and neither can a file that cannot be opened.
+  LastByteResult LastByte() const;
 
   // The item of that name inside this folder, whether or not it exists. Never creates anything.
   std::shared_ptr<FolderItem> Child(std::string_view name) const;

@@ -84,6 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"OneLine", "only\n", 1, false, 1, 1},
         CountCase{"OneLineUnbroken", "only", 1, true, 1, 1},
         CountCase{"OneEmptyLine", "\n", 1, false, 1, 1},
+        CountCase{"OneByte", "x", 1, true, 1, 1},
+        CountCase{"OneCarriageReturn", "\r", 1, true, 1, 1},
         CountCase{"LastLineEndsInANullByte", std::string("a\nb\0", 4), 2, false, 1, 2},
         CountCase{"TwoLines", "1\n2\n", 2, false, 1, 2},
         CountCase{"SevenLines", "1\n2\n3\n4\n5\n6\n7\n", 7, false, 4, 2},
@@ -183,7 +185,53 @@ INSTANTIATE_TEST_SUITE_P(
         FailingToolCase{"wc", "echo 558; echo 'wc: read error' >&2; exit 1", "1\n2\n3\n"},
         FailingToolCase{"tr", "printf '1\\n2\\n3\\n'; echo 'tr: read error' >&2; exit 1",
                         "a\rb\rc\rd\r"},
-        FailingToolCase{"tail", "echo 'tail: read error' >&2; exit 1", "1\n2\n3"}));
+        // The file is gone once wc has read it: its last line cannot be told, so neither can the
+        // count.
+        FailingToolCase{"wc", "cat > /dev/null; rm -f \"$(readlink /proc/$$/fd/0)\"; echo 3",
+                        "1\n2\n3"}));
+
+struct WarningCase {
+  const char* label;
+  const char* tool;
+  std::string body;  // warns on standard error, then does its work and succeeds
+  std::string bytes;
+  int64_t lines;
+};
+
+void PrintTo(const WarningCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class WarningTool : public MainRoadTest, public ::testing::WithParamInterface<WarningCase> {};
+
+// A shell without the user's locale, or a tool, may warn and still do its work: the count comes
+// from standard output, and only the exit status tells a failure.
+TEST_P(WarningTool, StillCounts) {
+  const WarningCase& c = GetParam();
+  const fs::path file = source("w.txt", c.bytes);
+  StandInTools tools(home.path() / "bin");
+  tools.add(c.tool, c.body);
+
+  choose(file);
+
+  EXPECT_EQ(window->sourceFileLineCount, c.lines);
+  EXPECT_EQ(window->step1text()->Text(), "The file is *w.txt* " + str(c.lines) + " lines.");
+  EXPECT_TRUE(window->PushButton3()->Enabled());
+  EXPECT_TRUE(desktop->messages().empty());
+}
+
+const std::string localeWarning =
+    "echo 'sh: warning: setlocale: LC_ALL: cannot change locale (xx_XX.UTF-8)' >&2; ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, WarningTool,
+    ::testing::Values(
+        WarningCase{"WcWarnsFirst", "wc", localeWarning + "PATH=/usr/bin:/bin exec wc \"$@\"",
+                    "1\n2\n3\n", 3},
+        WarningCase{"WcWarnsAfterItsCount", "wc",
+                    "PATH=/usr/bin:/bin wc \"$@\"; echo 'wc: warning: 12 lines' >&2", "1\n2", 2},
+        WarningCase{"TrWarns", "tr", localeWarning + "PATH=/usr/bin:/bin exec tr \"$@\"",
+                    "a\rb\rc\rd", 4}));
 
 // Opens and closes the write end of a pipe now and then, so that a reader waiting on it gets to
 // its end: a fault shows as a failed test, not as a hang.

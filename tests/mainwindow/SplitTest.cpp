@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <linux/securebits.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QTimer>
 
@@ -12,6 +18,7 @@
 #include <vector>
 
 #include "preferences/prefs.h"
+#include "runtime/Shell.h"
 #include "runtime/Text.h"
 #include "tests/mainwindow/MainRoadTest.h"
 #include "tests/support/StandInTools.h"
@@ -26,6 +33,11 @@ const std::string done = " folder in the folder you selected.";
 
 std::string successText(const std::string& target) {
   return "File successfully split. check the " + target + done;
+}
+
+std::string notSplitText(const fs::path& target) {
+  return "The file could not be split completely. The sub-files written so far are in " +
+         target.string() + ".";
 }
 
 // A text as the shell word the window writes: single-quoted, each ' written as '\''.
@@ -245,43 +257,101 @@ TEST_F(SplitTest, HostileNamesAreRenamedAndRunNothing) {
   EXPECT_EQ(namesIn(home.work()), (Strings{base + ".csv", "out dir"}));
 }
 
-struct FailureCase {
+const std::string notSelected = "File not selected or not readable. Please select a file to split.";
+
+struct ChangedCase {
   const char* label;
-  std::string bytes;
+  std::function<void(const fs::path& file)> change;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) {
+void PrintTo(const ChangedCase& c, std::ostream* os) {
   *os << c.label;
 }
 
-class RemovedSource : public MainRoadTest, public ::testing::WithParamInterface<FailureCase> {};
+class ChangedSource : public MainRoadTest, public ::testing::WithParamInterface<ChangedCase> {};
 
-// The file went away after it was counted: both ways of splitting report it, and nothing is
-// renamed or called a success.
-TEST_P(RemovedSource, IsReportedWithTheToolsMessage) {
+// Root reads any file whatever its mode bits, and access(), which tells the window whether a file
+// is readable, grants root all it could take. For the object's lifetime this thread sets aside
+// the two capabilities that override mode bits and has access() judge by those in effect, so
+// that mode bits bind it as they bind the file's owner. Nothing changes where it cannot.
+class ModeBitsBind {
+ public:
+  ModeBitsBind() {
+    if (::syscall(SYS_capget, &header_, saved_) != 0)
+      return;
+    securebits_ = ::prctl(PR_GET_SECUREBITS);
+    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+    reduced[0].effective &= ~(CAP_TO_MASK(CAP_DAC_OVERRIDE) | CAP_TO_MASK(CAP_DAC_READ_SEARCH));
+    active_ = securebits_ >= 0 &&
+              ::prctl(PR_SET_SECUREBITS, securebits_ | SECBIT_NO_SETUID_FIXUP) == 0 &&
+              ::syscall(SYS_capset, &header_, reduced) == 0;
+  }
+  ~ModeBitsBind() {
+    if (!active_)
+      return;
+    ::syscall(SYS_capset, &header_, saved_);
+    ::prctl(PR_SET_SECUREBITS, securebits_);
+  }
+  ModeBitsBind(const ModeBitsBind&) = delete;
+  ModeBitsBind& operator=(const ModeBitsBind&) = delete;
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  int securebits_ = -1;
+  bool active_ = false;
+};
+
+// The counted file is no longer one that has an end to read: the press refuses it as step 1
+// would, before any folder or command. Stand-ins record any tool that runs (and read nothing, so
+// that a fault shows as a failed test rather than a hang or a full disk).
+TEST_P(ChangedSource, IsRefusedBeforeAnythingIsMadeOrRun) {
   const fs::path out = folder("out");
-  const fs::path file = source("gone.csv", GetParam().bytes);
+  const fs::path file = source("changed.csv", "1\n2\n3\n");
   choose(file);
-  fs::remove(file);
+  ASSERT_TRUE(window->PushButton3()->Enabled());
+  GetParam().change(file);
+  ModeBitsBind modeBits;
+  if (::access(file.c_str(), R_OK) == 0 && fs::is_regular_file(file))
+    GTEST_SKIP() << "this thread reads files whatever their mode bits, and cannot give that up";
+  const fs::path calls = home.path() / "calls";
+  StandInTools tools(home.path() / "bin");
+  for (const char* tool : {"split", "tr", "mv", "wc", "cat"})
+    tools.add(tool, "echo \"$0\" >> " + ShellWord(calls.string()));
 
   splitInto(out);
 
-  const fs::path target = out / "gone_split";
-  const std::string summary =
-      "The file could not be split completely. The sub-files written so far are in " +
-      target.string() + ".";
-  const Strings messages = desktop->messages();
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_TRUE(messages[0].starts_with(summary + "\n\n")) << messages[0];
-  EXPECT_TRUE(textContains(messages[0], "No such file")) << messages[0];
-  EXPECT_EQ(window->result_text()->Text(), summary);
-  EXPECT_TRUE(namesIn(target).empty());
+  EXPECT_EQ(window->step1text()->Text(), notSelected);
+  EXPECT_FALSE(window->GroupBox1()->Enabled());
+  EXPECT_FALSE(window->PushButton3()->Enabled());
+  EXPECT_TRUE(namesIn(out).empty());
+  EXPECT_FALSE(fs::exists(calls)) << readFile(calls);
+  EXPECT_TRUE(desktop->messages().empty());
+  EXPECT_EQ(window->result_text()->Text(), "");
   EXPECT_FALSE(window->ProgressWheel1()->Visible());
+  EXPECT_EQ(storedOutputFolder(), out.string());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, RemovedSource,
-                         ::testing::Values(FailureCase{"Split", "1\n2\n"},
-                                           FailureCase{"ThroughTR", "1\r2\r"}));
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangedSource,
+    ::testing::Values(ChangedCase{"Pipe",
+                                  [](const fs::path& file) {
+                                    fs::remove(file);
+                                    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+                                  }},
+                      ChangedCase{"LinkToAnEndlessDevice",
+                                  [](const fs::path& file) {
+                                    fs::remove(file);
+                                    fs::create_symlink("/dev/zero", file);
+                                  }},
+                      ChangedCase{"Removed", [](const fs::path& file) { fs::remove(file); }},
+                      ChangedCase{
+                          "Unreadable",
+                          [](const fs::path& file) { fs::permissions(file, fs::perms::none); }},
+                      ChangedCase{"Folder", [](const fs::path& file) {
+                                    fs::remove(file);
+                                    fs::create_directory(file);
+                                  }}));
 
 // tr passes on part of the file and then fails, as on a read error: what split made of it is
 // not a success.
@@ -296,12 +366,107 @@ TEST_F(SplitTest, ATrThatFailsPartWayFailsTheSplit) {
   splitInto(out);
 
   const fs::path target = out / "mac.tsv_split";
-  const std::string summary =
-      "The file could not be split completely. The sub-files written so far are in " +
-      target.string() + ".";
+  const std::string summary = notSplitText(target);
   EXPECT_EQ(desktop->messages(), Strings{summary + "\n\ntr: read error\n"});
   EXPECT_EQ(window->result_text()->Text(), summary);
   EXPECT_EQ(contentsIn(target), Strings{"a\nb\n"});
+}
+
+std::string lineRange(int from, int to) {
+  std::string text;
+  for (int i = from; i <= to; ++i)
+    text += "line " + str(i) + "\n";
+  return text;
+}
+
+// A failing split that prints the lines "line 1" to "line <count>" on its error output.
+std::string printsLines(int count) {
+  return "i=1; while [ $i -le " + str(count) +
+         " ]; do echo \"line $i\" >&2; i=$((i+1)); done; exit 1";
+}
+
+// A failing split that prints one line on its error output: a lead, a text repeated, a trail.
+std::string printsOneLine(const std::string& lead, const std::string& repeated, int times,
+                          const std::string& trail) {
+  return "printf '" + lead + "' >&2; i=0; while [ $i -lt " + str(times) + " ]; do printf '" +
+         repeated + "' >&2; i=$((i+1)); done; printf '" + trail + "\\n' >&2; exit 1";
+}
+
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i)
+    all += text;
+  return all;
+}
+
+struct PrintedCase {
+  const char* label;
+  std::string body;  // the stand-in split's
+  std::string shown;
+};
+
+void PrintTo(const PrintedCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class FailureBox : public MainRoadTest, public ::testing::WithParamInterface<PrintedCase> {};
+
+// A failure box shows a screenful of what the tool printed: its first and last lines, each cut
+// to what a screen holds, and the whole text when it fits.
+TEST_P(FailureBox, ShowsAScreenfulOfWhatTheToolPrinted) {
+  const fs::path out = folder("out");
+  choose(source("p.tsv", "1\n2\n"));
+  StandInTools tools(home.path() / "bin");
+  tools.add("split", GetParam().body);
+
+  splitInto(out);
+
+  const std::string summary = notSplitText(out / "p.tsv_split");
+  EXPECT_EQ(desktop->messages(), Strings{summary + "\n\n" + GetParam().shown});
+  EXPECT_EQ(window->result_text()->Text(), summary);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, FailureBox,
+    ::testing::Values(
+        PrintedCase{"TwentyLinesStayWhole", printsLines(20), lineRange(1, 20)},
+        PrintedCase{"TwentyOneLinesLoseTheMiddle", printsLines(21),
+                    lineRange(1, 10) + "...\n" + lineRange(12, 21)},
+        PrintedCase{"ALineOf200BytesStaysWhole", printsOneLine("", "a", 200, ""),
+                    std::string(200, 'a') + "\n"},
+        // The start and the end of a longer line are kept: a tool names itself first and tells
+        // what went wrong last.
+        PrintedCase{"ALongerLineLosesItsMiddle",
+                    printsOneLine("", "a", 100, "b" + std::string(100, 'c')),
+                    std::string(100, 'a') + "..." + std::string(100, 'c') + "\n"},
+        // Both cuts fall inside two-byte characters, which go whole.
+        PrintedCase{"ALongLineIsCutBetweenCharacters", printsOneLine("a", "\\303\\244", 150, "z"),
+                    "a" + repeated("\xC3\xA4", 49) + "..." + repeated("\xC3\xA4", 49) + "z\n"}));
+
+// Megabytes of error output, with one line of megabytes among the first: the box still shows at
+// once, with the lines that tell where the tool started and where it ended.
+TEST_F(SplitTest, AFloodOfErrorOutputIsCutToAScreenful) {
+  const fs::path out = folder("out");
+  choose(source("p.tsv", "1\n2\n"));
+  StandInTools tools(home.path() / "bin");
+  tools.add("split",
+            "exec >&2; echo 'first line'; head -c 3000000 /dev/zero | tr '\\0' x; echo; "
+            "yes 'middle line' | head -n 500000; echo 'last line'; exit 1");
+
+  splitInto(out);
+
+  const std::string summary = notSplitText(out / "p.tsv_split");
+  const Strings messages = desktop->messages();
+  ASSERT_EQ(messages.size(), 1u);
+  const std::string& box = messages[0];
+  ASSERT_LT(box.size(), 8u * 1024u);
+  EXPECT_LE(std::count(box.begin(), box.end(), '\n'), 2 + 21) << box;
+  EXPECT_TRUE(box.starts_with(summary + "\n\nfirst line\n" + std::string(100, 'x') + "..." +
+                              std::string(100, 'x') + "\n"))
+      << box;
+  EXPECT_TRUE(textContains(box, "\n...\n")) << box;
+  EXPECT_TRUE(box.ends_with("middle line\nlast line\n")) << box;
+  EXPECT_EQ(window->result_text()->Text(), summary);
 }
 
 // Splits t.csv into aaaa, aaab and aaac; act runs while the first message box (the rename
@@ -510,10 +675,7 @@ TEST_F(SplitTest, AFailedWriteIsReportedAndLeavesTheSourceAndThePieces) {
   const fs::path target = out / "big_split";
   const Strings messages = desktop->messages();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_TRUE(messages[0].starts_with(
-      "The file could not be split completely. The sub-files written so far are in " +
-      target.string() + ".\n\n"))
-      << messages[0];
+  EXPECT_TRUE(messages[0].starts_with(notSplitText(target) + "\n\n")) << messages[0];
   EXPECT_TRUE(textContains(messages[0], "File too large")) << messages[0];
   EXPECT_FALSE(window->result_text()->Text().starts_with("File successfully split"));
   EXPECT_EQ(readFile(file), bytes);

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 
 #include "runtime/FolderItem.h"
 #include "runtime/Shell.h"
@@ -61,6 +62,54 @@ TEST(FolderItemTest, OnlyARegularFileIsOne) {
   EXPECT_FALSE(FolderItem(w.string()).IsRegularFile());
   EXPECT_FALSE(FolderItem("/dev/zero").IsRegularFile());
   EXPECT_FALSE(FolderItem("").IsRegularFile());
+}
+
+// Read from the file itself, without waiting: whatever is not a regular file that could be read
+// to its end (a pipe with no writer, an endless device, a folder, nothing) could not be read.
+TEST(FolderItemTest, LastByteOfARegularFileOnly) {
+  using Status = LastByteResult::Status;
+  TempHome home;
+  const fs::path w = home.work();
+  writeFile(w / "empty", "");
+  writeFile(w / "one byte", "x");
+  writeFile(w / "broken", "a\nb\n");
+  writeFile(w / "unbroken", "a\nb");
+  writeFile(w / "null", std::string("a\0", 2));
+  fs::create_symlink(w / "unbroken", w / "link to file");
+  // Sparse: an end beyond 4 GiB costs no disk.
+  writeFile(w / "beyond 4 GiB", "");
+  fs::resize_file(w / "beyond 4 GiB", (5ull << 30) - 1);
+  std::ofstream(w / "beyond 4 GiB", std::ios::app) << 'z';
+  ASSERT_EQ(mkfifo((w / "pipe").c_str(), 0600), 0);
+  fs::create_symlink(w / "pipe", w / "link to pipe");
+  fs::create_symlink("/dev/zero", w / "link to zero");
+  fs::create_symlink(w / "nothing", w / "dangling");
+  fs::create_directory(w / "folder");
+  const struct {
+    fs::path path;
+    Status status;
+    char byte;
+  } cases[] = {
+      {w / "empty", Status::EmptyFile, 0},
+      {w / "one byte", Status::Found, 'x'},
+      {w / "broken", Status::Found, '\n'},
+      {w / "unbroken", Status::Found, 'b'},
+      {w / "null", Status::Found, '\0'},
+      {w / "link to file", Status::Found, 'b'},
+      {w / "beyond 4 GiB", Status::Found, 'z'},
+      {w / "pipe", Status::CouldNotRead, 0},
+      {w / "link to pipe", Status::CouldNotRead, 0},
+      {w / "link to zero", Status::CouldNotRead, 0},
+      {w / "dangling", Status::CouldNotRead, 0},
+      {w / "nothing", Status::CouldNotRead, 0},
+      {w / "folder", Status::CouldNotRead, 0},
+      {"", Status::CouldNotRead, 0},
+  };
+  for (const auto& c : cases) {
+    const LastByteResult end = FolderItem(c.path.string()).LastByte();
+    EXPECT_EQ(end.status, c.status) << c.path;
+    EXPECT_EQ(end.byte, c.byte) << c.path;
+  }
 }
 
 TEST(FolderItemTest, SpecialFoldersFollowTheUsersEnvironment) {
