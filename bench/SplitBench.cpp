@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -62,11 +64,24 @@ BenchFolder& benchFolder() {
 
 constexpr uintmax_t bytesPerLine = 26;
 
-// Room in the temporary folder for a source of that many lines and two sets of its pieces.
-bool roomFor(long lines) {
+// Ten lines, where starting the tools is the whole cost, then about 1 MiB, 10 MiB and 1 GiB
+// (41.3 million lines, 1.07 GB), where reading comes to be.
+constexpr long smallFile = 10;
+constexpr long oneMiB = 40330;
+constexpr long tenMiB = 403300;
+constexpr long largeFile = 41300000;
+
+// Why a size cannot run, when the temporary folder lacks room for that many copies of its
+// source; empty when it has room.
+std::string noRoomFor(long lines, uintmax_t copies) {
+  const uintmax_t needed = static_cast<uintmax_t>(lines) * bytesPerLine * copies;
   std::error_code error;
   const fs::space_info space = fs::space(benchFolder().root(), error);
-  return !error && space.available / 3 > static_cast<uintmax_t>(lines) * bytesPerLine;
+  if (!error && space.available > needed)
+    return "";
+  const auto megabytes = [](uintmax_t bytes) { return std::to_string(bytes >> 20) + " MiB"; };
+  return "skipped: needs " + megabytes(needed) + " free in " + benchFolder().root().string() +
+         (error ? ", whose free space is unknown" : ", which has " + megabytes(space.available));
 }
 
 // A CSV-like file of that many lines (bytesPerLine each), made once per size and name.
@@ -161,8 +176,11 @@ long maxRssKiB() {
   return usage.ru_maxrss;
 }
 
-// One side of a comparison: the measured work, and what puts things back afterwards, unmeasured.
+// One side of a comparison: what sets it up and what puts things back afterwards, both
+// unmeasured, around the measured work. The name heads the side's counters.
 struct Side {
+  std::string name;
+  std::function<void()> prepare = [] {};
   std::function<void()> run;
   std::function<void()> cleanUp = [] {};
 };
@@ -173,61 +191,65 @@ double median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
-// Ours against the raw tool, both through the same runner, one of each per round after a
-// warm-up round, in turns so that neither side always finds the caches as the other left them.
-// A round's ratio compares runs made side by side, so the median of the ratios shrugs off a
-// round that the machine disturbed; the minimums are each side's undisturbed cost. The
+// Ours (the first side) against the raw ones, all through the same runner, one of each per round
+// after a warm-up round, taking turns at going first so that no side always finds the caches as
+// another left them. A round's ratios compare runs made side by side, so their medians shrug off
+// a round that the machine disturbed; the minimums are each side's undisturbed cost. The
 // benchmark's own time is ours.
-void compareInTurns(benchmark::State& state, const Side& ours, const Side& raw) {
+void compareInTurns(benchmark::State& state, const std::vector<Side>& sides) {
   const auto timed = [](const Side& side) {
+    side.prepare();
     const double seconds = secondsOf(side.run);
     side.cleanUp();
     return seconds;
   };
-  timed(ours);
-  timed(raw);
+  for (const Side& side : sides)
+    timed(side);
   const long rssBefore = maxRssKiB();
-  std::vector<double> ratios;
-  double oursMin = std::numeric_limits<double>::infinity(), rawMin = oursMin;
-  bool oursFirst = true;
+  const size_t count = sides.size();
+  std::vector<std::vector<double>> ratios(count);
+  std::vector<double> seconds(count);
+  std::vector<double> minimums(count, std::numeric_limits<double>::infinity());
+  size_t first = 0;
   for (auto _ : state) {
-    double oursSeconds = 0, rawSeconds = 0;
-    if (oursFirst) {
-      oursSeconds = timed(ours);
-      rawSeconds = timed(raw);
-    } else {
-      rawSeconds = timed(raw);
-      oursSeconds = timed(ours);
+    for (size_t turn = 0; turn < count; ++turn) {
+      const size_t side = (first + turn) % count;
+      seconds[side] = timed(sides[side]);
+      minimums[side] = std::min(minimums[side], seconds[side]);
     }
-    oursFirst = !oursFirst;
-    state.SetIterationTime(oursSeconds);
-    ratios.push_back(oursSeconds / rawSeconds);
-    oursMin = std::min(oursMin, oursSeconds);
-    rawMin = std::min(rawMin, rawSeconds);
+    first = (first + 1) % count;
+    state.SetIterationTime(seconds[0]);
+    for (size_t raw = 1; raw < count; ++raw)
+      ratios[raw].push_back(seconds[0] / seconds[raw]);
   }
-  state.counters["ratio_median"] = median(ratios);
-  state.counters["ours_min_ms"] = oursMin * 1000.0;
-  state.counters["raw_min_ms"] = rawMin * 1000.0;
+  for (size_t side = 0; side < count; ++side) {
+    state.counters[sides[side].name + "_min_ms"] = minimums[side] * 1000.0;
+    if (side > 0)
+      state.counters["ratio_" + sides[side].name + "_median"] = median(ratios[side]);
+  }
   state.counters["maxRSS_MiB"] = static_cast<double>(maxRssKiB()) / 1024.0;
   state.counters["rssGrowth_KiB"] = static_cast<double>(maxRssKiB() - rssBefore);
 }
 
-// Step 1 through the window against the first build's plain count, `wc -l f | sed`, whose number
-// is read back as well; both go through Shell::Execute.
+// Step 1 through the window, whatever tools its handler runs, against the cheapest count a user
+// types, `wc -l < f`, whose number is read back as well; both go through Shell::Execute. The goal,
+// reported beside the ratio and not enforced, leaves the handler a little more than the one tool:
+// a fixed share where starting the tools is the whole cost, less where reading the file is.
 void BM_Count(benchmark::State& state) {
   const long lines = state.range(0);
-  if (!roomFor(lines))
-    return state.SkipWithError("not enough room in the temporary folder");
+  if (const std::string reason = noRoomFor(lines, 1); !reason.empty())
+    return state.SkipWithError(reason.c_str());
   const fs::path file = sourceFile(lines, "source.tsv");
-  const std::string raw = "wc -l " + FolderItem(file.string()).ShellPath() +
-                          " | sed 's/\\( *\\)\\([0-9]*\\)\\(.*\\)/\\2/'";
+  const std::string raw = "wc -l < " + FolderItem(file.string()).ShellPath();
   MainWindow main;
   Shell shell;
   long long rawCount = 0;
-  compareInTurns(state, {[&] { main.count(file); }}, {[&] {
-                   shell.Execute(raw);
-                   rawCount = std::stoll(shell.Result());
-                 }});
+  compareInTurns(state, {{.name = "ours", .run = [&] { main.count(file); }},
+                         {.name = "wc", .run = [&] {
+                            shell.Execute(raw);
+                            rawCount = std::stoll(shell.Result());
+                          }}});
+  state.counters["ratio_goal"] = lines <= smallFile ? 1.3 : 1.15;
   if (main.window->sourceFileLineCount != lines || rawCount != lines ||
       !main.desktop->messages.empty())
     state.SkipWithError("the count went wrong");
@@ -238,8 +260,9 @@ void BM_Count(benchmark::State& state) {
 // its folder while measured and loses its pieces unmeasured.
 void BM_Split(benchmark::State& state) {
   const long lines = state.range(0);
-  if (!roomFor(lines))
-    return state.SkipWithError("not enough room in the temporary folder");
+  // The source and two sets of its pieces.
+  if (const std::string reason = noRoomFor(lines, 3); !reason.empty())
+    return state.SkipWithError(reason.c_str());
   const fs::path file = sourceFile(lines, "source.tsv");
   const fs::path out = benchFolder().root() / "out";
   const fs::path target = out / (file.filename().string() + "_split");
@@ -251,60 +274,116 @@ void BM_Split(benchmark::State& state) {
   nonNil(main.window->lines_slider()).Value(10000);
   Shell shell;
   int rawFailures = 0;
-  compareInTurns(state, {[&] { main.split(out); }, [&] { fs::remove_all(target); }},
-                 {[&] {
-                    fs::create_directory(rawTarget);
-                    shell.Execute(raw);
-                    rawFailures += shell.ErrorCode() != 0;
-                  },
-                  [&] { fs::remove_all(rawTarget); }});
+  compareInTurns(state, {{.name = "ours",
+                          .run = [&] { main.split(out); },
+                          .cleanUp = [&] { fs::remove_all(target); }},
+                         {.name = "split",
+                          .run =
+                              [&] {
+                                fs::create_directory(rawTarget);
+                                shell.Execute(raw);
+                                rawFailures += shell.ErrorCode() != 0;
+                              },
+                          .cleanUp = [&] { fs::remove_all(rawTarget); }}});
   if (!main.desktop->messages.empty() || rawFailures != 0 ||
       !nonNil(main.window->result_text()).Text().starts_with("File successfully split"))
     state.SkipWithError("the split went wrong");
 }
 
-// The rename of 1,000 pieces: the same split of a 1,000-line file once as .csv (split, then the
-// rename loop) and once as .tsv (split alone); the difference is the rename.
-void BM_Rename1000(benchmark::State& state) {
-  const fs::path csv = sourceFile(1000, "pieces.csv");
-  const fs::path tsv = sourceFile(1000, "pieces.tsv");
-  const fs::path out = benchFolder().root() / "out";
-  MainWindow main;
-  const auto splitByLine = [&](const fs::path& file) {
-    main.count(file);
-    nonNil(main.window->lines_slider()).Value(1);
-    return secondsOf([&] { main.split(out); });
-  };
-  double withRename = 0, splitOnly = 0;
-  bool renamed = true;
-  for (auto _ : state) {
-    const double seconds = splitByLine(csv);
-    state.SetIterationTime(seconds);
-    withRename += seconds;
-    renamed = renamed && fs::exists(out / "1000-pieces_split/aaaa-1000-pieces.csv") &&
-              fs::exists(out / "1000-pieces_split/abml-1000-pieces.csv");
-    fs::remove_all(out / "1000-pieces_split");
-    splitOnly += splitByLine(tsv);
-    fs::remove_all(out / "1000-pieces.tsv_split");
+// split's names for its first pieces, in its order: aaaa, aaab, and on.
+std::vector<std::string> pieceNames(int count) {
+  std::vector<std::string> names;
+  for (int piece = 0; piece < count; ++piece) {
+    std::string name(4, 'a');
+    for (int letter = 3, rest = piece; letter >= 0; --letter, rest /= 26)
+      name[letter] = static_cast<char>('a' + rest % 26);
+    names.push_back(name);
   }
-  if (!renamed)
-    state.SkipWithError("the pieces were not renamed");
-  const double runs = static_cast<double>(state.iterations());
-  state.counters["split_only_ms"] = splitOnly * 1000.0 / runs;
-  state.counters["rename_ms"] = (withRename - splitOnly) * 1000.0 / runs;
-  state.counters["rename_us_per_piece"] = (withRename - splitOnly) * 1e6 / runs / 1000.0;
+  return names;
 }
 
-// Ten lines, where starting the tools is the whole cost, and 41.3 million lines (1.07 GB), where
-// reading is. rssGrowth_KiB is how far the process's peak memory rose while the handlers worked:
-// it stays 0 whatever the file's size.
-constexpr long smallFile = 10;
-constexpr long largeFile = 41300000;
+// The command that the split handler builds to rename the pieces of that .csv, split by line into
+// target. The handler shows the command in a message before it runs it, which is how it is
+// known here without building it a second time; empty when the split did not get that far.
+std::string handlersRenameCommand(const fs::path& csv, const fs::path& out,
+                                  const fs::path& target) {
+  MainWindow main;
+  main.count(csv);
+  nonNil(main.window->lines_slider()).Value(1);
+  main.split(out);
+  fs::remove_all(target);
+  const std::vector<std::string>& messages = main.desktop->messages;
+  if (!nonNil(main.window->result_text()).Text().starts_with("File successfully split") ||
+      messages.empty() ||
+      messages.front().find(FolderItem(target.string()).ShellPath()) == std::string::npos)
+    return "";
+  return messages.front();
+}
+
+// The rename of 1,000 pieces, each run in a fresh folder of empty pieces made unmeasured: the
+// handler's command through Shell::Execute, as the handler runs it, against the loop a user types,
+// `for f in dir/????; do mv "$f" "$f-name.csv"; done`, through the same runner, and against the
+// floor, 1,000 rename(2) calls made in this process.
+void BM_Rename1000(benchmark::State& state) {
+  constexpr int pieces = 1000;
+  const fs::path csv = sourceFile(pieces, "pieces.csv");
+  const fs::path out = benchFolder().root() / "out";
+  const fs::path target = out / "1000-pieces_split";
+  const std::string ours = handlersRenameCommand(csv, out, target);
+  if (ours.empty())
+    return state.SkipWithError("the split handler showed no rename command");
+  const std::string suffix = "-1000-pieces.csv";
+  std::vector<std::string> from, to;
+  for (const std::string& name : pieceNames(pieces)) {
+    from.push_back((target / name).string());
+    to.push_back(from.back() + suffix);
+  }
+  const auto freshPieces = [&] {
+    fs::create_directory(target);
+    for (const std::string& piece : from)
+      std::ofstream created(piece);
+  };
+  int failures = 0;
+  // Every piece under its new name and nothing else; then the folder goes, for the next fresh one.
+  const auto checkRenamed = [&] {
+    std::error_code gone;
+    const auto entries =
+        std::distance(fs::directory_iterator(target, gone), fs::directory_iterator());
+    const auto named = [](const std::string& name) { return fs::exists(name); };
+    failures += entries != pieces || !std::all_of(to.begin(), to.end(), named);
+    fs::remove_all(target);
+  };
+  Shell shell;
+  const auto throughShell = [&](const std::string& command) {
+    return [&shell, &failures, command] {
+      shell.Execute(command);
+      failures += shell.ErrorCode() != 0;
+    };
+  };
+  const std::string mvLoop = "for f in " + FolderItem(target.string()).ShellPath() +
+                             "/????; do mv \"$f\" \"$f" + suffix + "\"; done";
+  const auto renameCalls = [&] {
+    for (size_t piece = 0; piece < from.size(); ++piece)
+      failures += std::rename(from[piece].c_str(), to[piece].c_str()) != 0;
+  };
+  const auto side = [&](const std::string& name, const std::function<void()>& run) {
+    return Side{.name = name, .prepare = freshPieces, .run = run, .cleanUp = checkRenamed};
+  };
+  compareInTurns(state, {side("ours", throughShell(ours)), side("mv_loop", throughShell(mvLoop)),
+                         side("rename_calls", renameCalls)});
+  if (failures != 0)
+    state.SkipWithError("the pieces were not all renamed");
+}
+
+// rssGrowth_KiB is how far the process's peak memory rose while the handlers worked: it stays 0
+// whatever the file's size.
 BENCHMARK(BM_Count)
     ->Arg(smallFile)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(201);
+BENCHMARK(BM_Count)->Arg(oneMiB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(101);
+BENCHMARK(BM_Count)->Arg(tenMiB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(51);
 BENCHMARK(BM_Count)->Arg(largeFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_Split)
     ->Arg(smallFile)
@@ -312,5 +391,5 @@ BENCHMARK(BM_Split)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(101);
 BENCHMARK(BM_Split)->Arg(largeFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
-BENCHMARK(BM_Rename1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Rename1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 }  // namespace
