@@ -4,13 +4,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <QAction>
 #include <QEventLoop>
 #include <QTimer>
-#include <QWidget>
-#include <QWindow>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +17,7 @@
 #include "runtime/Shell.h"
 #include "runtime/Text.h"
 #include "runtime/Window.h"
+#include "tests/support/CloseRequests.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ProcessGroups.h"
 #include "tests/support/ScriptedDesktop.h"
@@ -48,17 +45,7 @@ class QuittingWindow : public Window {
   }
 };
 
-struct Request {
-  const char* name;
-  std::function<void(Window& window, QuitMenuItem& quitItem)> post;
-  bool closesTheWindow;
-};
-
-void PrintTo(const Request& request, std::ostream* os) {
-  *os << request.name;
-}
-
-class RequestDuringACommand : public ::testing::TestWithParam<Request> {
+class RequestDuringACommand : public ::testing::TestWithParam<CloseRequest> {
  protected:
   void SetUp() override {
     events.clear();
@@ -74,7 +61,7 @@ class RequestDuringACommand : public ::testing::TestWithParam<Request> {
   TempHome home;
   ScopedScriptedDesktop desktop;
   std::shared_ptr<QuittingWindow> window = std::make_shared<QuittingWindow>();
-  std::shared_ptr<QuitMenuItem> quitItem = std::make_shared<QuitMenuItem>();
+  std::shared_ptr<QuitMenuItem> quitMenuItem = std::make_shared<QuitMenuItem>();
 };
 
 // A handler runs a command that waits for the test's go; a timer inside the wait posts the
@@ -87,7 +74,7 @@ TEST_P(RequestDuringACommand, IsCarriedOutAfterTheHandler) {
   QTimer::singleShot(0, [&] {
     RuntimeDispatch([&] {
       QTimer::singleShot(0, [&] {
-        GetParam().post(*window, *quitItem);
+        GetParam().post(*window, *quitMenuItem);
         events.push_back("requested");
         writeFile(go, "");
       });
@@ -122,15 +109,8 @@ TEST_P(RequestDuringACommand, IsCarriedOutAfterTheHandler) {
   EXPECT_FALSE(groupRuns(group));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Requests, RequestDuringACommand,
-    ::testing::Values(
-        // As the window system sends it: through the platform window, not the widget.
-        Request{"WindowSystemClose",
-                [](Window& window, QuitMenuItem&) { window.widget()->windowHandle()->close(); },
-                true},
-        Request{"QuitItem", [](Window&, QuitMenuItem& item) { item.action()->trigger(); }, false},
-        Request{"ApplicationQuit", [](Window&, QuitMenuItem&) { Application::Quit(0); }, false}));
+INSTANTIATE_TEST_SUITE_P(Requests, RequestDuringACommand,
+                         ::testing::Values(windowSystemClose, quitItem, applicationQuit));
 
 struct Leftover {
   const char* name;
