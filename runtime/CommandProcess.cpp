@@ -19,6 +19,31 @@
 
 extern char** environ;
 
+void KeptOutput::Add(const char* bytes, size_t count) {
+  const size_t toHead = std::min(count, eachEnd - head_.size());
+  head_.append(bytes, toHead);
+  bytes += toHead;
+  count -= toHead;
+  if (count == 0)
+    return;
+  afterHead_ += count;
+  if (count >= eachEnd) {
+    tail_.assign(bytes + count - eachEnd, eachEnd);
+    return;
+  }
+  tail_.append(bytes, count);
+  // Cut back now and then rather than at every read, so that keeping the tail costs no more than
+  // reading it.
+  if (tail_.size() > 2 * eachEnd)
+    tail_.erase(0, tail_.size() - eachEnd);
+}
+
+std::string KeptOutput::Text() const {
+  if (afterHead_ <= eachEnd)
+    return head_ + tail_;
+  return head_ + "\n...\n" + tail_.substr(tail_.size() - eachEnd);
+}
+
 namespace {
 // The signals that end a desktop application from outside: kill's default, a closed terminal,
 // and Control-C.
@@ -199,6 +224,12 @@ struct Pipe {
     fcntl(readEnd, F_SETFL, fcntl(readEnd, F_GETFL) | O_NONBLOCK);
     return std::exchange(readEnd, -1);
   }
+  // A larger pipe takes a flood in fewer reads; the default size does too, only slower.
+  void widen() {
+#ifdef F_SETPIPE_SZ
+    fcntl(readEnd, F_SETPIPE_SZ, 1 << 20);
+#endif
+  }
 };
 }  // namespace
 
@@ -209,6 +240,9 @@ CommandProcess::CommandProcess(const std::string& command, std::function<void()>
   if (errorsApart)
     errors.emplace();
   if (output.open() && (!errors || errors->open())) {
+    output.widen();
+    if (errors)
+      errors->widen();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -244,9 +278,9 @@ CommandProcess::CommandProcess(const std::string& command, std::function<void()>
     errors->closeWriteEnd();
   if (!Started())
     return;
-  output_ = output.takeReadEnd();
+  outputPipe_ = output.takeReadEnd();
   if (errors)
-    errors_ = errors->takeReadEnd();
+    errorPipe_ = errors->takeReadEnd();
   // POSIX gives no descriptor for a child's end; a thread that waits for it tells the moment.
   auto wait = [this, shellEnded = std::move(shellEnded)] {
     int status = 0;
@@ -268,9 +302,9 @@ CommandProcess::CommandProcess(const std::string& command, std::function<void()>
     waitpid(pid_, nullptr, 0);
     SignalsHeld held;
     removeGroup();
-    close(output_);
-    if (errors_ >= 0)
-      close(errors_);
+    close(outputPipe_);
+    if (errorPipe_ >= 0)
+      close(errorPipe_);
     throw;
   }
 }
@@ -284,27 +318,41 @@ CommandProcess::~CommandProcess() {
     SignalsHeld held;
     removeGroup();
   }
-  if (output_ >= 0)
-    close(output_);
-  if (errors_ >= 0)
-    close(errors_);
+  if (outputPipe_ >= 0)
+    close(outputPipe_);
+  if (errorPipe_ >= 0)
+    close(errorPipe_);
 }
 
-bool CommandProcess::readFrom(int descriptor, std::string& into) {
+CommandProcess::Reading CommandProcess::readFrom(int descriptor, KeptOutput& into) {
   if (descriptor < 0)
-    return false;
-  char buffer[65536];
+    return Reading::end;
+  if (buffer_.empty())
+    buffer_.resize(1 << 20);
   // A bounded amount at a time, so that a chatty command cannot keep the windows from painting.
-  for (int round = 0; round < 16; ++round) {
-    const ssize_t got = read(descriptor, buffer, sizeof buffer);
-    if (got > 0)
-      into.append(buffer, static_cast<size_t>(got));
-    else if (got == -1 && errno == EINTR)
+  for (size_t taken = 0; taken < 16 * buffer_.size();) {
+    const ssize_t got = read(descriptor, buffer_.data(), buffer_.size());
+    if (got > 0) {
+      into.Add(buffer_.data(), static_cast<size_t>(got));
+      taken += static_cast<size_t>(got);
+    } else if (got == -1 && errno == EINTR) {
       continue;
-    else
-      return got == -1 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    } else if (got == -1 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      return Reading::dry;
+    } else {
+      return Reading::end;
+    }
   }
-  return true;
+  return Reading::more;
+}
+
+// Every writer in the group has gone by now; one that left the group (a daemon) may still hold a
+// pipe, and is not waited for.
+void CommandProcess::ReadToEnd() {
+  while (readFrom(outputPipe_, output_) == Reading::more) {
+  }
+  while (readFrom(errorPipe_, errors_) == Reading::more) {
+  }
 }
 
 bool CommandProcess::Ended() const {

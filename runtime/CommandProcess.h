@@ -1,9 +1,27 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
+
+// What a command printed on one stream, kept up to a bound: the first and the last 64 KiB. What
+// lies between is read and dropped, so that no tool can fill the memory however much it prints.
+class KeptOutput {
+ public:
+  static constexpr size_t eachEnd = 64 * 1024;
+
+  void Add(const char* bytes, size_t count);
+  // All of it, or the first and the last part with a line "..." where the rest was dropped.
+  std::string Text() const;
+
+ private:
+  std::string head_;
+  std::string tail_;      // what came after the head; its last eachEnd bytes count
+  size_t afterHead_ = 0;  // how much came after the head, kept or not
+};
 
 // One command line run by /bin/sh -c in a process group of its own: standard input from
 // /dev/null, standard output and standard error into one pipe, or into two when the caller keeps
@@ -23,12 +41,18 @@ class CommandProcess {
 
   bool Started() const { return pid_ > 0; }
   // The pipe's reading end, which never blocks.
-  int OutputDescriptor() const { return output_; }
+  int OutputDescriptor() const { return outputPipe_; }
   // Standard error's own pipe when kept apart, else -1.
-  int ErrorDescriptor() const { return errors_; }
-  // Append what the pipe holds now; false once every writer has closed it.
-  bool Read(std::string& into) { return readFrom(output_, into); }
-  bool ReadErrors(std::string& into) { return readFrom(errors_, into); }
+  int ErrorDescriptor() const { return errorPipe_; }
+  // Take in a bounded amount of what the pipe holds now; false once every writer has closed it.
+  bool Read() { return readFrom(outputPipe_, output_) != Reading::end; }
+  bool ReadErrors() { return readFrom(errorPipe_, errors_) != Reading::end; }
+  // Once the group has ended: take in all that is left in the pipes.
+  void ReadToEnd();
+  // What was taken in from standard output (and standard error, unless kept apart), and from
+  // standard error when kept apart.
+  std::string Output() const { return output_.Text(); }
+  std::string Errors() const { return errors_.Text(); }
   // Whether the shell and every process of its group have ended. Never waits.
   bool Ended() const;
   // The shell's exit status; 128 + the signal's number when a signal ended it; -1 when it could
@@ -36,11 +60,13 @@ class CommandProcess {
   int ErrorCode() const { return errorCode_; }
 
  private:
-  static bool readFrom(int descriptor, std::string& into);
+  enum class Reading { more, dry, end };
+  Reading readFrom(int descriptor, KeptOutput& into);
 
   int pid_ = -1;  // also the group's id
-  int output_ = -1;
-  int errors_ = -1;
+  int outputPipe_ = -1, errorPipe_ = -1;
+  KeptOutput output_, errors_;
+  std::vector<char> buffer_;
   std::atomic<bool> reaped_{false};
   int errorCode_ = -1;  // written by the waiter before reaped_
   std::thread waiter_;

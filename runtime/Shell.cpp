@@ -79,22 +79,22 @@ void Shell::Execute(const std::string& command) {
   if (process.Started()) {
     QSocketNotifier readable(process.OutputDescriptor(), QSocketNotifier::Read);
     QObject::connect(&readable, &QSocketNotifier::activated, [&] {
-      if (!process.Read(result_))
+      if (!process.Read())
         readable.setEnabled(false);
     });
     std::optional<QSocketNotifier> errorsReadable;
     if (process.ErrorDescriptor() >= 0) {
       errorsReadable.emplace(process.ErrorDescriptor(), QSocketNotifier::Read);
       QObject::connect(&*errorsReadable, &QSocketNotifier::activated, [&] {
-        if (!process.ReadErrors(errorOutput_))
+        if (!process.ReadErrors())
           errorsReadable->setEnabled(false);
       });
     }
     while (!ended)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    // What the last writers left in the pipes.
-    process.Read(result_);
-    process.ReadErrors(errorOutput_);
+    process.ReadToEnd();
+    result_ = process.Output();
+    errorOutput_ = process.Errors();
   }
   errorCode_ = process.ErrorCode();
 }

@@ -6,6 +6,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -222,4 +223,80 @@ TEST_P(EndedFromOutside, EndsTheCommandsGroupToo) {
 INSTANTIATE_TEST_SUITE_P(Signals, EndedFromOutside,
                          ::testing::Values(Ending{"Term", SIGTERM}, Ending{"Hangup", SIGHUP},
                                            Ending{"Interrupt", SIGINT}));
+
+// One stream of a command's output, as pieces that repeat.
+struct Piece {
+  std::string bytes;
+  size_t times;
+};
+using Stream = std::vector<Piece>;
+
+std::string slice(const Stream& stream, size_t from, size_t count) {
+  std::string bytes;
+  size_t offset = 0;
+  for (const Piece& piece : stream) {
+    const size_t length = piece.bytes.size() * piece.times;
+    for (size_t i = std::max(from, offset); i < std::min(from + count, offset + length); ++i)
+      bytes += piece.bytes[(i - offset) % piece.bytes.size()];
+    offset += length;
+  }
+  return bytes;
+}
+
+// All of a stream up to twice 64 KiB; else its first and last 64 KiB, the gap shown as "...".
+std::string kept(const Stream& stream) {
+  constexpr size_t end = 64 * 1024;
+  size_t total = 0;
+  for (const Piece& piece : stream)
+    total += piece.bytes.size() * piece.times;
+  if (total <= 2 * end)
+    return slice(stream, 0, total);
+  return slice(stream, 0, end) + "\n...\n" + slice(stream, total - end, end);
+}
+
+struct Flood {
+  const char* name;
+  std::string command;
+  bool errorsApart;
+  Stream result, errors;
+};
+
+void PrintTo(const Flood& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class OutputFlood : public ::testing::TestWithParam<Flood> {};
+
+// However much a tool prints, the program keeps a bounded part of it: the start and the end, with
+// the gap between them shown.
+TEST_P(OutputFlood, KeepsTheStartAndTheEnd) {
+  const Flood& c = GetParam();
+  Shell shell;
+  shell.KeepErrorsApart(c.errorsApart);
+  shell.Execute(c.command);
+  EXPECT_EQ(shell.ErrorCode(), 0);
+  const std::string result = kept(c.result), errors = kept(c.errors);
+  // Compared as a whole, not printed: a failure would print a flood.
+  ASSERT_EQ(shell.Result().size(), result.size());
+  EXPECT_TRUE(shell.Result() == result);
+  ASSERT_EQ(shell.ErrorOutput().size(), errors.size());
+  EXPECT_TRUE(shell.ErrorOutput() == errors);
+}
+
+const std::string twoFloods =
+    "echo out-first; yes | head -c 200000000; echo out-last; "
+    "(echo err-first; yes | head -c 200000000; echo err-last) >&2";
+const Stream outFlood = {{"out-first\n", 1}, {"y\n", 100000000}, {"out-last\n", 1}};
+const Stream errFlood = {{"err-first\n", 1}, {"y\n", 100000000}, {"err-last\n", 1}};
+const Stream bothFloods = {outFlood[0], outFlood[1], outFlood[2],
+                           errFlood[0], errFlood[1], errFlood[2]};
+const Stream justOverBothEnds = {{"x", 1}, {"y\n", 65536}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, OutputFlood,
+    ::testing::Values(
+        Flood{"JustOverBothEnds", "printf x; yes | head -c 131072", false, justOverBothEnds, {}},
+        Flood{"Merged", twoFloods, false, bothFloods, {}},
+        Flood{"Apart", twoFloods, true, outFlood, errFlood}),
+    [](const auto& info) { return info.param.name; });
 }  // namespace
