@@ -1,18 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "runtime/Application.h"
+#include "runtime/CommandProcess.h"
 #include "runtime/Dispatch.h"
 #include "runtime/MenuItem.h"
 #include "runtime/Shell.h"
@@ -173,6 +180,7 @@ TEST(ShellBytes, ReachTheShellUnchanged) {
 struct Ending {
   const char* name;
   int signal;
+  std::string before;  // shell code that runs first
 };
 
 void PrintTo(const Ending& c, std::ostream* os) {
@@ -182,13 +190,15 @@ void PrintTo(const Ending& c, std::ostream* os) {
 class EndedFromOutside : public ::testing::TestWithParam<Ending> {};
 
 // A program that runs a command through Shell is ended by a signal: the command's whole group,
-// a background member included, ends with it, and the program ends by that same signal.
+// a background member included, ends with it, also when its tools ignore the signals that ask,
+// and the program ends by that same signal.
 TEST_P(EndedFromOutside, EndsTheCommandsGroupToo) {
   const int signal = GetParam().signal;
   TempHome home;
   const fs::path started = home.work() / "started";
-  const std::string command = "sleep 60 & echo $$ > " + ShellWord(started.string() + ".new") +
-                              " && mv " + ShellWord(started.string() + ".new") + " " +
+  const std::string command = GetParam().before + "sleep 60 & echo $$ > " +
+                              ShellWord(started.string() + ".new") + " && mv " +
+                              ShellWord(started.string() + ".new") + " " +
                               ShellWord(started.string()) + "; sleep 60; wait";
 
   // The host starts with the default action for the signal, whatever the test runner ignores.
@@ -220,9 +230,81 @@ TEST_P(EndedFromOutside, EndsTheCommandsGroupToo) {
   kill(-group, SIGKILL);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndedFromOutside,
-                         ::testing::Values(Ending{"Term", SIGTERM}, Ending{"Hangup", SIGHUP},
-                                           Ending{"Interrupt", SIGINT}));
+INSTANTIATE_TEST_SUITE_P(
+    Signals, EndedFromOutside,
+    ::testing::Values(Ending{"Term", SIGTERM, ""}, Ending{"Hangup", SIGHUP, ""},
+                      Ending{"Interrupt", SIGINT, ""},
+                      Ending{"TermIgnoredByTheTools", SIGTERM, "trap '' TERM; "},
+                      Ending{"HangupWithTermAndHangupIgnored", SIGHUP, "trap '' TERM HUP; "}));
+
+// Some launchers leave signals ignored or blocked, and both survive exec. The program's commands
+// still give their exit status, and each command's shell starts with the signals that decide how
+// its tools run and end at their defaults. (Whether it starts with none blocked cannot be seen
+// from inside: dash blocks and clears its mask itself.)
+TEST(InheritedSignalSettings, StopAtTheCommand) {
+  TempHome home;
+  const fs::path seen = home.work() / "seen";
+  const std::string command =
+      "grep '^SigIgn' /proc/$$/status > " + ShellWord(seen.string()) + "; exit 3";
+  std::string program = SHELL_COMMAND_HOST;
+  char* arguments[] = {program.data(), const_cast<char*>(command.c_str()), nullptr};
+  const int launcherIgnores[] = {SIGCHLD, SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+
+  // The launcher: what a child of this multi-threaded test may do before exec.
+  const pid_t host = fork();
+  if (host == 0) {
+    for (int ignored : launcherIgnores)
+      signal(ignored, SIG_IGN);
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, nullptr);
+    execv(program.c_str(), arguments);
+    _exit(127);
+  }
+  ASSERT_GT(host, 0);
+  int status = 0;
+  ASSERT_TRUE(eventually([&] { return waitpid(host, &status, WNOHANG) == host; }));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+  std::istringstream line(readFile(seen));
+  std::string label, ignored;
+  line >> label >> ignored;
+  const unsigned long long ignoredBits = std::stoull(ignored, nullptr, 16);
+  for (int signal : launcherIgnores)
+    EXPECT_EQ(ignoredBits & (1ULL << (signal - 1)), 0u) << strsignal(signal);
+}
+
+// What a command's shell printed, read until the last writer has closed the pipe.
+std::string readToEnd(int descriptor) {
+  std::string printed;
+  char buffer[4096];
+  for (;;) {
+    pollfd readable{descriptor, POLLIN, 0};
+    if (poll(&readable, 1, 30000) != 1)
+      return printed;
+    const ssize_t got = read(descriptor, buffer, sizeof buffer);
+    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
+      return printed;
+    if (got > 0)
+      printed.append(buffer, static_cast<size_t>(got));
+  }
+}
+
+// An exception that leaves a command's scope ends what the command still runs: here a
+// background member that outlives its shell.
+TEST(CommandLeftByAnException, EndsTheWholeGroup) {
+  int group = 0;
+  try {
+    CommandProcess process("echo $$; sleep 100 >/dev/null 2>&1 &");
+    ASSERT_TRUE(process.Started());
+    group = std::stoi(readToEnd(process.OutputDescriptor()));
+    ASSERT_TRUE(groupRuns(group));
+    throw std::runtime_error("the work failed");
+  } catch (const std::runtime_error&) {
+  }
+  ASSERT_GT(group, 0);
+  EXPECT_FALSE(groupRuns(group));
+  kill(-group, SIGKILL);
+}
 
 // One stream of a command's output, as pieces that repeat.
 struct Piece {
