@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <vector>
 
+#include "runtime/CommandProcess.h"
 #include "runtime/Desktop.h"
 #include "runtime/Dispatch.h"
 #include "runtime/RuntimeBusy.h"
@@ -66,6 +67,8 @@ void Application::Quit(int status) {
 void RuntimeInit(int& argc, char** argv, const std::string& displayName,
                  const std::string& shortVersion) {
   auto& runtime = state();
+  // Before Qt starts threads or programs of its own.
+  PrepareForCommands();
   if (!QApplication::instance())
     runtime.ownApplication = std::make_unique<QApplication>(argc, argv);
   // The name only, not Qt's display name: Qt would append that to every window title.

@@ -5,9 +5,6 @@
 #include <QEventLoop>
 #include <QObject>
 #include <QSocketNotifier>
-#include <QTimer>
-#include <algorithm>
-#include <functional>
 #include <optional>
 
 #include "runtime/CommandProcess.h"
@@ -53,48 +50,32 @@ void Shell::Execute(const std::string& command) {
   result_.clear();
   errorOutput_.clear();
 
-  QTimer look;
-  look.setSingleShot(true);
-  bool ended = false;
-  int interval = 1;
-  std::function<void()> lookAgain;
-  CommandProcess process(
-      command,
-      [&look, &lookAgain] {
-        QMetaObject::invokeMethod(
-            &look, [&lookAgain] { lookAgain(); }, Qt::QueuedConnection);
-      },
-      errorsApart_);
-  // The shell's end is told at once; what it left running in the background is looked for at
-  // growing intervals, quick at first and cheap for long ones.
-  lookAgain = [&] {
-    ended = process.Ended();
-    if (!ended) {
-      look.start(interval);
-      interval = std::min(interval * 2, 100);
-    }
-  };
-  QObject::connect(&look, &QTimer::timeout, lookAgain);
-
+  CommandProcess process(command, errorsApart_);
   if (process.Started()) {
+    bool ended = false;
+    QSocketNotifier endedNotifier(process.EndedDescriptor(), QSocketNotifier::Read);
+    QObject::connect(&endedNotifier, &QSocketNotifier::activated, [&] {
+      ended = true;
+      endedNotifier.setEnabled(false);
+    });
     QSocketNotifier readable(process.OutputDescriptor(), QSocketNotifier::Read);
     QObject::connect(&readable, &QSocketNotifier::activated, [&] {
-      if (!process.Read(result_))
+      if (!process.Read())
         readable.setEnabled(false);
     });
     std::optional<QSocketNotifier> errorsReadable;
     if (process.ErrorDescriptor() >= 0) {
       errorsReadable.emplace(process.ErrorDescriptor(), QSocketNotifier::Read);
       QObject::connect(&*errorsReadable, &QSocketNotifier::activated, [&] {
-        if (!process.ReadErrors(errorOutput_))
+        if (!process.ReadErrors())
           errorsReadable->setEnabled(false);
       });
     }
     while (!ended)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    // What the last writers left in the pipes.
-    process.Read(result_);
-    process.ReadErrors(errorOutput_);
+    process.ReadToEnd();
+    result_ = process.Output();
+    errorOutput_ = process.Errors();
   }
   errorCode_ = process.ErrorCode();
 }

@@ -14,9 +14,10 @@ class Shell {
   // goes to ErrorOutput, so that no tool's or shell's warning can pass for part of the value.
   void KeepErrorsApart(bool apart) { errorsApart_ = apart; }
   // What the last command printed: standard output and standard error in the order printed, or
-  // standard output alone when errors are kept apart.
+  // standard output alone when errors are kept apart. Of a flood only the first and the last
+  // 64 KiB are kept, with a line "..." between them where the rest was dropped.
   const std::string& Result() const { return result_; }
-  // What the last command printed on standard error, when errors are kept apart.
+  // What the last command printed on standard error, when errors are kept apart; kept as above.
   const std::string& ErrorOutput() const { return errorOutput_; }
   // The last command's exit status; 128 + the signal's number when a signal ended it, and -1 when
   // it could not be started.

@@ -1,21 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "tests/support/ProcessGroups.h"
+#include "tests/support/SlowSplit.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/VirtualDisplay.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 // The program probe, started in a fresh HOME; on the virtual display when one is given, headless
 // otherwise.
 class ProbeProcess {
  public:
-  ProbeProcess(const QString& mode, const VirtualDisplay* display) {
+  ProbeProcess(const QStringList& arguments, const VirtualDisplay* display) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (display) {
       environment.insert("QT_QPA_PLATFORM", "xcb");
@@ -24,7 +31,7 @@ class ProbeProcess {
       environment.insert("QT_QPA_PLATFORM", "offscreen");
     }
     process.setProcessEnvironment(environment);
-    process.start(PROGRAM_PROBE, {mode});
+    process.start(PROGRAM_PROBE, arguments);
   }
 
   // Waits for the probe to end (a hang guard only) and gives the lines it printed.
@@ -46,7 +53,7 @@ class ProbeProcess {
 TEST(Process, TheWindowSystemGetsEveryTitleExactlyAsTheProgramSetsIt) {
   VirtualDisplay display;
   ASSERT_FALSE(display.name().isEmpty()) << "Xvfb could not be started";
-  ProbeProcess probe("titles", &display);
+  ProbeProcess probe({"titles"}, &display);
   EXPECT_EQ(probe.finish(),
             (std::vector<std::string>{"main window\tVardle SE", "About window\tAbout Vardle SE...",
                                       "review window\tThanks!", "message box\tVardle SE",
@@ -75,7 +82,7 @@ TEST_P(ProcessEnd, EndsWithItsStatusAndNoCrash) {
     display = std::make_unique<VirtualDisplay>();
     ASSERT_FALSE(display->name().isEmpty()) << "Xvfb could not be started";
   }
-  ProbeProcess probe(c.mode, display.get());
+  ProbeProcess probe({c.mode}, display.get());
   if (display) {
     ASSERT_TRUE(probe.process.waitForReadyRead(120000)) << "the main window was never shown";
     display->Stop();
@@ -93,4 +100,30 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"DisplayLost", "wait", true, 1},
                       EndCase{"Normally", "quit", false, 0}),
     [](const auto& info) { return info.param.name; });
+
+// The display goes away while the real split runs, held up by a stand-in that is never let go:
+// the program ends as Qt has it end, and nothing of the split's command is left running.
+TEST(Process, LosingTheDisplayEndsTheRunningCommand) {
+  TempHome files;
+  SlowSplit split(files.work());
+  const fs::path source = files.work() / "list.txt";
+  writeFile(source, "one\ntwo\nthree\n");
+  fs::create_directories(files.work() / "out");
+
+  VirtualDisplay display;
+  ASSERT_FALSE(display.name().isEmpty()) << "Xvfb could not be started";
+  ProbeProcess probe({"split", QString::fromStdString(source.string()),
+                      QString::fromStdString((files.work() / "out").string())},
+                     &display);
+  ASSERT_TRUE(eventually([&] { return split.started(); })) << probe.errors;
+  const int group = split.group();
+  ASSERT_TRUE(groupRuns(group));
+
+  display.Stop();
+  probe.finish();
+  EXPECT_EQ(probe.process.exitStatus(), QProcess::NormalExit) << probe.errors;
+  EXPECT_EQ(probe.process.exitCode(), 1) << probe.errors;
+  EXPECT_TRUE(eventually([&] { return !groupRuns(group); }));
+  kill(-group, SIGKILL);
+}
 }  // namespace

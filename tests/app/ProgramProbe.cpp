@@ -6,6 +6,7 @@
 //   program_probe skip-exit-list  quits, then leaves main without the exit list
 //   program_probe wait            prints "shown" and runs until the display goes away
 //   program_probe quit            quits, as the user would
+//   program_probe split FILE DIR  picks FILE and splits it into DIR, answering the dialogs itself
 
 #include <xcb/xcb.h>
 
@@ -18,6 +19,8 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/App.h"
 #include "app/StartUp.h"
@@ -27,6 +30,7 @@
 #include "runtime/Application.h"
 #include "runtime/Controls.h"
 #include "runtime/Desktop.h"
+#include "runtime/FolderItem.h"
 #include "runtime/RuntimeException.h"
 
 namespace {
@@ -69,6 +73,33 @@ void printNextModal(const char* what) {
   });
 }
 
+// Answers the dialogs with what the test named, and prints each message.
+class ProbeDesktop : public Desktop {
+ public:
+  ProbeDesktop(std::string file, std::string folder)
+      : file_(std::move(file)), folder_(std::move(folder)) {}
+  void ShowMessage(const std::string& text) override {
+    std::cout << "message\t" << text << std::endl;
+  }
+  std::shared_ptr<FolderItem> ChooseFileToOpen(const std::vector<FileFilter>&) override {
+    return std::make_shared<FolderItem>(file_);
+  }
+  std::shared_ptr<FolderItem> ChooseFolder(const FolderDialogRequest&) override {
+    return std::make_shared<FolderItem>(folder_);
+  }
+  void OpenURL(const std::string&) override {}
+
+ private:
+  std::string file_, folder_;
+};
+
+void split(const std::string& file, const std::string& folder) {
+  Desktop::Install(std::make_unique<ProbeDesktop>(file, folder));
+  const auto main = Window1::instance();
+  main->PushButton1_Action(nonNil(main->PushButton1()));
+  main->PushButton3_Action(nonNil(main->PushButton3()));
+}
+
 void printTitles() {
   const auto main = Window1::instance();
   printTitle("main window", *main->widget());
@@ -87,11 +118,14 @@ void printTitles() {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
+  const std::string file = argc > 2 ? argv[2] : "", folder = argc > 3 ? argv[3] : "";
   RuntimeInit(argc, argv, appDisplayName, "1.0.0");
   // Runs after the application's Open event, which shows the main window.
-  RunFrameworkInitialization([mode] {
+  RunFrameworkInitialization([mode, file, folder] {
     if (mode == "titles") {
       printTitles();
+    } else if (mode == "split") {
+      split(file, folder);
     } else if (mode == "exit-in-loop") {
       std::exit(1);
     } else if (mode == "wait") {

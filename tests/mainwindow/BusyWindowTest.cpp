@@ -1,28 +1,24 @@
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QTextEdit>
 #include <QTimer>
-#include <QWindow>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "runtime/Application.h"
 #include "runtime/Desktop.h"
 #include "runtime/MenuItem.h"
-#include "runtime/Shell.h"
+#include "runtime/RuntimeException.h"
 #include "runtime/Text.h"
 #include "tests/mainwindow/MainRoadTest.h"
+#include "tests/support/CloseRequests.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ProcessGroups.h"
-#include "tests/support/StandInTools.h"
+#include "tests/support/SlowSplit.h"
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
@@ -38,29 +34,6 @@ std::string numbered(int count) {
 std::string successText(const std::string& target) {
   return "File successfully split. check the " + target + " folder in the folder you selected.";
 }
-
-// For the test's lifetime `split` is a stand-in, first on PATH, that holds the command until the
-// test lets it go and then runs the real split; it writes its process group's id first.
-class SlowSplit {
- public:
-  explicit SlowSplit(const fs::path& folder)
-      : realPath_(std::getenv("PATH")),
-        tools_(folder / "bin"),
-        go_(folder / "go"),
-        group_(folder / "group") {
-    tools_.add("split", "ps -o pgid= -p $$ > " + ShellWord(group_.string()) + "\nwhile [ ! -e " +
-                            ShellWord(go_.string()) + " ]; do sleep 0.01; done\nPATH=" +
-                            ShellWord(realPath_) + " exec split \"$@\"");
-  }
-
-  void letGo() const { writeFile(go_, ""); }
-  int group() const { return std::stoi(readFile(group_)); }
-
- private:
-  std::string realPath_;
-  StandInTools tools_;
-  fs::path go_, group_;
-};
 
 // What the window showed when it was hidden: the work was done before the window went.
 class HideWatcher : public QObject {
@@ -81,23 +54,8 @@ class HideWatcher : public QObject {
   Window1& window_;
 };
 
-struct Request {
-  const char* name;
-  std::function<void(Window1&)> post;
-  bool closesTheWindow;
-};
-
-void PrintTo(const Request& request, std::ostream* os) {
-  *os << request.name;
-}
-
-const Request windowSystemClose{
-    "WindowSystemClose", [](Window1& window) { window.widget()->windowHandle()->close(); }, true};
-const Request quitItem{"QuitItem", [](Window1& window) { window.FileQuit()->action()->trigger(); },
-                       false};
-const Request applicationQuit{"ApplicationQuit", [](Window1&) { Application::Quit(0); }, false};
-
-class RequestWhileSplitting : public MainRoadTest, public ::testing::WithParamInterface<Request> {};
+class RequestWhileSplitting : public MainRoadTest,
+                              public ::testing::WithParamInterface<CloseRequest> {};
 
 // The press comes from the event loop, as a click does; the request comes while split runs.
 // The pieces are all written and renamed, the success text stands, and only then does the
@@ -113,7 +71,7 @@ TEST_P(RequestWhileSplitting, WaitsForThePiecesAndTheSuccessText) {
   QTimer::singleShot(0, [&] {
     QTimer::singleShot(0, [&] {
       whenRequested = window->result_text()->Text();
-      GetParam().post(*window);
+      GetParam().post(*window, nonNil(window->FileQuit()));
       split.letGo();
     });
     splitInto(out);
@@ -161,7 +119,7 @@ class BoxDesktop : public Desktop {
 };
 
 class RequestWhileABoxIsOpen : public MainRoadTest,
-                               public ::testing::WithParamInterface<Request> {};
+                               public ::testing::WithParamInterface<CloseRequest> {};
 
 // The request comes while the box that shows the rename command is open. The box stays until
 // it is dismissed, the rename and the second box follow, and then the request is carried out.
@@ -187,7 +145,7 @@ TEST_P(RequestWhileABoxIsOpen, WaitsUntilTheHandlerIsDone) {
       last = box;
       if (!requested) {
         requested = true;
-        GetParam().post(*window);
+        GetParam().post(*window, nonNil(window->FileQuit()));
       }
       return;
     }

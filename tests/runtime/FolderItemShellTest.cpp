@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -172,9 +174,24 @@ TEST(ShellTest, ErrorsKeptApartStayOutOfTheResult) {
   EXPECT_EQ(apart.ErrorCode(), 0);
 }
 
+// The test's own standard input holds data while the command runs, so that a command that read
+// ours would count it.
 TEST(ShellTest, CommandsReadNoStandardInput) {
+  TempHome home;
+  const fs::path input = home.work() / "input";
+  writeFile(input, "data a command must not see\n");
+  const int ours = dup(0);
+  ASSERT_GE(ours, 0);
+  const int data = open(input.c_str(), O_RDONLY);
+  ASSERT_GE(data, 0);
+  dup2(data, 0);
+  close(data);
+
   Shell shell;
   shell.Execute("cat | wc -c");
+
+  dup2(ours, 0);
+  close(ours);
   EXPECT_EQ(std::stoi(shell.Result()), 0);
 }
 
@@ -183,18 +200,23 @@ TEST(ShellTest, CommandsReadNoStandardInput) {
 namespace {
 
 TEST(ShellTest, WindowsKeepWorkingButClicksDuringACommandAreDropped) {
+  TempHome home;
+  const fs::path clicked = home.work() / "clicked";
   QPushButton button("Split File");
   button.show();
   int clicks = 0;
   QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
 
+  // The command runs until the click has been made, and gives up only after a long time.
   bool timerRan = false;
-  QTimer::singleShot(20, [&] {
+  QTimer::singleShot(0, [&] {
     timerRan = true;
     QTest::mouseClick(&button, Qt::LeftButton);
+    writeFile(clicked, "");
   });
   Shell shell;
-  shell.Execute("sleep 0.3");
+  shell.Execute("i=0; while [ ! -e " + ShellWord(clicked.string()) +
+                " ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done");
   QCoreApplication::processEvents();
 
   EXPECT_TRUE(timerRan) << "the event loop ran while the command did";

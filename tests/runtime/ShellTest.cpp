@@ -1,26 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <QAction>
 #include <QEventLoop>
 #include <QTimer>
-#include <QWidget>
-#include <QWindow>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <functional>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "runtime/Application.h"
+#include "runtime/CommandProcess.h"
 #include "runtime/Dispatch.h"
 #include "runtime/MenuItem.h"
 #include "runtime/Shell.h"
 #include "runtime/Text.h"
 #include "runtime/Window.h"
+#include "tests/support/CloseRequests.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ProcessGroups.h"
 #include "tests/support/ScriptedDesktop.h"
@@ -48,17 +53,7 @@ class QuittingWindow : public Window {
   }
 };
 
-struct Request {
-  const char* name;
-  std::function<void(Window& window, QuitMenuItem& quitItem)> post;
-  bool closesTheWindow;
-};
-
-void PrintTo(const Request& request, std::ostream* os) {
-  *os << request.name;
-}
-
-class RequestDuringACommand : public ::testing::TestWithParam<Request> {
+class RequestDuringACommand : public ::testing::TestWithParam<CloseRequest> {
  protected:
   void SetUp() override {
     events.clear();
@@ -74,7 +69,7 @@ class RequestDuringACommand : public ::testing::TestWithParam<Request> {
   TempHome home;
   ScopedScriptedDesktop desktop;
   std::shared_ptr<QuittingWindow> window = std::make_shared<QuittingWindow>();
-  std::shared_ptr<QuitMenuItem> quitItem = std::make_shared<QuitMenuItem>();
+  std::shared_ptr<QuitMenuItem> quitMenuItem = std::make_shared<QuitMenuItem>();
 };
 
 // A handler runs a command that waits for the test's go; a timer inside the wait posts the
@@ -87,7 +82,7 @@ TEST_P(RequestDuringACommand, IsCarriedOutAfterTheHandler) {
   QTimer::singleShot(0, [&] {
     RuntimeDispatch([&] {
       QTimer::singleShot(0, [&] {
-        GetParam().post(*window, *quitItem);
+        GetParam().post(*window, *quitMenuItem);
         events.push_back("requested");
         writeFile(go, "");
       });
@@ -122,15 +117,8 @@ TEST_P(RequestDuringACommand, IsCarriedOutAfterTheHandler) {
   EXPECT_FALSE(groupRuns(group));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Requests, RequestDuringACommand,
-    ::testing::Values(
-        // As the window system sends it: through the platform window, not the widget.
-        Request{"WindowSystemClose",
-                [](Window& window, QuitMenuItem&) { window.widget()->windowHandle()->close(); },
-                true},
-        Request{"QuitItem", [](Window&, QuitMenuItem& item) { item.action()->trigger(); }, false},
-        Request{"ApplicationQuit", [](Window&, QuitMenuItem&) { Application::Quit(0); }, false}));
+INSTANTIATE_TEST_SUITE_P(Requests, RequestDuringACommand,
+                         ::testing::Values(windowSystemClose, quitItem, applicationQuit));
 
 struct Leftover {
   const char* name;
@@ -192,6 +180,7 @@ TEST(ShellBytes, ReachTheShellUnchanged) {
 struct Ending {
   const char* name;
   int signal;
+  std::string before;  // shell code that runs first
 };
 
 void PrintTo(const Ending& c, std::ostream* os) {
@@ -201,13 +190,15 @@ void PrintTo(const Ending& c, std::ostream* os) {
 class EndedFromOutside : public ::testing::TestWithParam<Ending> {};
 
 // A program that runs a command through Shell is ended by a signal: the command's whole group,
-// a background member included, ends with it, and the program ends by that same signal.
+// a background member included, ends with it, also when its tools ignore the signals that ask,
+// and the program ends by that same signal.
 TEST_P(EndedFromOutside, EndsTheCommandsGroupToo) {
   const int signal = GetParam().signal;
   TempHome home;
   const fs::path started = home.work() / "started";
-  const std::string command = "sleep 60 & echo $$ > " + ShellWord(started.string() + ".new") +
-                              " && mv " + ShellWord(started.string() + ".new") + " " +
+  const std::string command = GetParam().before + "sleep 60 & echo $$ > " +
+                              ShellWord(started.string() + ".new") + " && mv " +
+                              ShellWord(started.string() + ".new") + " " +
                               ShellWord(started.string()) + "; sleep 60; wait";
 
   // The host starts with the default action for the signal, whatever the test runner ignores.
@@ -239,7 +230,155 @@ TEST_P(EndedFromOutside, EndsTheCommandsGroupToo) {
   kill(-group, SIGKILL);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndedFromOutside,
-                         ::testing::Values(Ending{"Term", SIGTERM}, Ending{"Hangup", SIGHUP},
-                                           Ending{"Interrupt", SIGINT}));
+INSTANTIATE_TEST_SUITE_P(
+    Signals, EndedFromOutside,
+    ::testing::Values(Ending{"Term", SIGTERM, ""}, Ending{"Hangup", SIGHUP, ""},
+                      Ending{"Interrupt", SIGINT, ""},
+                      Ending{"TermIgnoredByTheTools", SIGTERM, "trap '' TERM; "},
+                      Ending{"HangupWithTermAndHangupIgnored", SIGHUP, "trap '' TERM HUP; "}));
+
+// Some launchers leave signals ignored or blocked, and both survive exec. The program's commands
+// still give their exit status, and each command's shell starts with the signals that decide how
+// its tools run and end at their defaults. (Whether it starts with none blocked cannot be seen
+// from inside: dash blocks and clears its mask itself.)
+TEST(InheritedSignalSettings, StopAtTheCommand) {
+  TempHome home;
+  const fs::path seen = home.work() / "seen";
+  const std::string command =
+      "grep '^SigIgn' /proc/$$/status > " + ShellWord(seen.string()) + "; exit 3";
+  std::string program = SHELL_COMMAND_HOST;
+  char* arguments[] = {program.data(), const_cast<char*>(command.c_str()), nullptr};
+  const int launcherIgnores[] = {SIGCHLD, SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+
+  // The launcher: what a child of this multi-threaded test may do before exec.
+  const pid_t host = fork();
+  if (host == 0) {
+    for (int ignored : launcherIgnores)
+      signal(ignored, SIG_IGN);
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, nullptr);
+    execv(program.c_str(), arguments);
+    _exit(127);
+  }
+  ASSERT_GT(host, 0);
+  int status = 0;
+  ASSERT_TRUE(eventually([&] { return waitpid(host, &status, WNOHANG) == host; }));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+  std::istringstream line(readFile(seen));
+  std::string label, ignored;
+  line >> label >> ignored;
+  const unsigned long long ignoredBits = std::stoull(ignored, nullptr, 16);
+  for (int signal : launcherIgnores)
+    EXPECT_EQ(ignoredBits & (1ULL << (signal - 1)), 0u) << strsignal(signal);
+}
+
+// What a command's shell printed, read until the last writer has closed the pipe.
+std::string readToEnd(int descriptor) {
+  std::string printed;
+  char buffer[4096];
+  for (;;) {
+    pollfd readable{descriptor, POLLIN, 0};
+    if (poll(&readable, 1, 30000) != 1)
+      return printed;
+    const ssize_t got = read(descriptor, buffer, sizeof buffer);
+    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
+      return printed;
+    if (got > 0)
+      printed.append(buffer, static_cast<size_t>(got));
+  }
+}
+
+// An exception that leaves a command's scope ends what the command still runs: here a
+// background member that outlives its shell.
+TEST(CommandLeftByAnException, EndsTheWholeGroup) {
+  int group = 0;
+  try {
+    CommandProcess process("echo $$; sleep 100 >/dev/null 2>&1 &");
+    ASSERT_TRUE(process.Started());
+    group = std::stoi(readToEnd(process.OutputDescriptor()));
+    ASSERT_TRUE(groupRuns(group));
+    throw std::runtime_error("the work failed");
+  } catch (const std::runtime_error&) {
+  }
+  ASSERT_GT(group, 0);
+  EXPECT_FALSE(groupRuns(group));
+  kill(-group, SIGKILL);
+}
+
+// One stream of a command's output, as pieces that repeat.
+struct Piece {
+  std::string bytes;
+  size_t times;
+};
+using Stream = std::vector<Piece>;
+
+std::string slice(const Stream& stream, size_t from, size_t count) {
+  std::string bytes;
+  size_t offset = 0;
+  for (const Piece& piece : stream) {
+    const size_t length = piece.bytes.size() * piece.times;
+    for (size_t i = std::max(from, offset); i < std::min(from + count, offset + length); ++i)
+      bytes += piece.bytes[(i - offset) % piece.bytes.size()];
+    offset += length;
+  }
+  return bytes;
+}
+
+// All of a stream up to twice 64 KiB; else its first and last 64 KiB, the gap shown as "...".
+std::string kept(const Stream& stream) {
+  constexpr size_t end = 64 * 1024;
+  size_t total = 0;
+  for (const Piece& piece : stream)
+    total += piece.bytes.size() * piece.times;
+  if (total <= 2 * end)
+    return slice(stream, 0, total);
+  return slice(stream, 0, end) + "\n...\n" + slice(stream, total - end, end);
+}
+
+struct Flood {
+  const char* name;
+  std::string command;
+  bool errorsApart;
+  Stream result, errors;
+};
+
+void PrintTo(const Flood& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class OutputFlood : public ::testing::TestWithParam<Flood> {};
+
+// However much a tool prints, the program keeps a bounded part of it: the start and the end, with
+// the gap between them shown.
+TEST_P(OutputFlood, KeepsTheStartAndTheEnd) {
+  const Flood& c = GetParam();
+  Shell shell;
+  shell.KeepErrorsApart(c.errorsApart);
+  shell.Execute(c.command);
+  EXPECT_EQ(shell.ErrorCode(), 0);
+  const std::string result = kept(c.result), errors = kept(c.errors);
+  // Compared as a whole, not printed: a failure would print a flood.
+  ASSERT_EQ(shell.Result().size(), result.size());
+  EXPECT_TRUE(shell.Result() == result);
+  ASSERT_EQ(shell.ErrorOutput().size(), errors.size());
+  EXPECT_TRUE(shell.ErrorOutput() == errors);
+}
+
+const std::string twoFloods =
+    "echo out-first; yes | head -c 200000000; echo out-last; "
+    "(echo err-first; yes | head -c 200000000; echo err-last) >&2";
+const Stream outFlood = {{"out-first\n", 1}, {"y\n", 100000000}, {"out-last\n", 1}};
+const Stream errFlood = {{"err-first\n", 1}, {"y\n", 100000000}, {"err-last\n", 1}};
+const Stream bothFloods = {outFlood[0], outFlood[1], outFlood[2],
+                           errFlood[0], errFlood[1], errFlood[2]};
+const Stream justOverBothEnds = {{"x", 1}, {"y\n", 65536}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, OutputFlood,
+    ::testing::Values(
+        Flood{"JustOverBothEnds", "printf x; yes | head -c 131072", false, justOverBothEnds, {}},
+        Flood{"Merged", twoFloods, false, bothFloods, {}},
+        Flood{"Apart", twoFloods, true, outFlood, errFlood}),
+    [](const auto& info) { return info.param.name; });
 }  // namespace
