@@ -4,10 +4,14 @@
 
 #include <algorithm>
 
+#include "runtime/Text.h"
+
 RecordSet::RecordSet(std::vector<std::string> columns, std::vector<std::vector<std::string>> rows)
     : columns_(std::move(columns)), rows_(std::move(rows)) {}
 
-int32_t RecordSet::RecordCount() const { return static_cast<int32_t>(rows_.size()); }
+int32_t RecordSet::RecordCount() const {
+  return toInt32(static_cast<int64_t>(rows_.size()));
+}
 
 std::shared_ptr<DatabaseField> RecordSet::Field(std::string_view column) const {
   auto found = std::find(columns_.begin(), columns_.end(), column);
