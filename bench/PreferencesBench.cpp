@@ -64,8 +64,9 @@ void BM_PreferencesRead(benchmark::State& state) {
 }
 BENCHMARK(BM_PreferencesRead);
 
-// One settings write of a stored key: a connection attempt, one SELECT and one UPDATE, each
-// committed to the file. The value alternates so that every UPDATE changes the row.
+// One settings write of a stored key: a connection attempt, then one SELECT and one UPDATE in one
+// immediate transaction committed to the file. The value alternates so that every UPDATE changes
+// the row.
 void BM_PreferencesWrite(benchmark::State& state) {
   BenchHome home;
   classPreferences store("Vardle SE");

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -52,8 +51,7 @@ std::optional<int64_t> linesSeen(std::optional<int64_t> breaks, const LastByteRe
 
 // The slider's range ends at half the count, within what the slider can hold.
 int32_t half(int64_t n) {
-  return static_cast<int32_t>(
-      std::min<int64_t>(n / 2 + n % 2, std::numeric_limits<int32_t>::max()));
+  return toInt32(n / 2 + n % 2);
 }
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 
 #include "mainwindow/Window1.h"
 #include "runtime/RuntimeException.h"
@@ -21,12 +22,14 @@ void Window1::lines_field_LostFocus(TextField&) {
   nonNil(lines_field()).Text(str(slider.Value()));
 }
 
+// A huge file's range reaches the largest Integer, so a step is taken in 64 bits; the slider
+// then keeps the value within its range.
 void Window1::UpDownArrows1_Down(UpDownArrows&) {
   Slider& slider = nonNil(lines_slider());
-  slider.Value(slider.Value() - 1);
+  slider.Value(toInt32(int64_t{slider.Value()} - 1));
 }
 
 void Window1::UpDownArrows1_Up(UpDownArrows&) {
   Slider& slider = nonNil(lines_slider());
-  slider.Value(slider.Value() + 1);
+  slider.Value(toInt32(int64_t{slider.Value()} + 1));
 }

@@ -10,6 +10,17 @@ namespace {
 const char* const createTable =
     "CREATE TABLE tblPreferences(id integer PRIMARY KEY AUTOINCREMENT,key varchar,value varchar);";
 
+// Keys and values are bound, never spliced into the SQL, so quotes in a folder path are safe.
+const char* const selectKeyRows = "SELECT * FROM tblPreferences WHERE key=?1";
+
+// A failed lookup shows the database's message and ends the operation before anything is
+// written.
+void stopIfLookupFailed(const std::shared_ptr<RecordSet>& rows, const std::string& failure) {
+  if (!rows)
+    RuntimeMsgBox(failure);
+  nonNil(rows);
+}
+
 // A picture as settings text: its PNG data in Base64.
 Variant pictureText(const Picture& picture) {
   const auto data = picture.GetData("public.png", -1);
@@ -54,13 +65,36 @@ bool classPreferences::connect() {
 std::shared_ptr<RecordSet> classPreferences::selectKey(const std::string& upperKey) {
   if (!connect())
     return nullptr;
-  // Keys and values are bound, never spliced into the SQL, so quotes in a folder path are safe.
-  auto rows = prefDB.SQLSelect("SELECT * FROM tblPreferences WHERE key=?1", {upperKey});
-  if (prefDB.Error())
-    RuntimeMsgBox(prefDB.ErrorMessage());
-  // A failed lookup gives no record set, which ends the operation before anything is written.
-  nonNil(rows);
+  auto rows = prefDB.SQLSelect(selectKeyRows, {upperKey});
+  stopIfLookupFailed(rows, prefDB.ErrorMessage());
   return rows;
+}
+
+classPreferences::KeyWrite classPreferences::lookUpAndWrite(const std::string& upperKey,
+                                                            const std::string& text) {
+  // The write lock comes before the lookup: another running copy that writes the same key
+  // meanwhile waits for it (the busy timeout) and then finds this row, so no key gets a second
+  // one. Without the lock nothing is written, and the write fails with the reason.
+  prefDB.SQLExecute("BEGIN IMMEDIATE");
+  const bool locked = !prefDB.Error();
+  const std::string lockFailure = prefDB.ErrorMessage();
+  KeyWrite done{prefDB.SQLSelect(selectKeyRows, {upperKey}), prefDB.ErrorMessage()};
+  if (done.rows && !locked) {
+    done.failure = lockFailure;
+  } else if (done.rows) {
+    if (done.rows->RecordCount() == 0)
+      prefDB.SQLExecute("INSERT INTO tblPreferences (key,value) VALUES (?1,?2)", {upperKey, text});
+    else
+      prefDB.SQLExecute("UPDATE tblPreferences SET value=?1 WHERE key=?2", {text, upperKey});
+    if (!prefDB.Error())
+      prefDB.SQLExecute("COMMIT");
+    done.failure = prefDB.ErrorMessage();
+  }
+  // Nothing of a failed write may stay, and the lock goes before any message is shown, so that an
+  // open message box never holds up another copy.
+  if (locked && !done.failure.empty())
+    prefDB.SQLExecute("ROLLBACK");
+  return done;
 }
 
 std::string classPreferences::getValue(const std::string& key, const Variant& defaultValue) {
@@ -75,18 +109,13 @@ std::string classPreferences::getValue(const std::string& key, const Variant& de
 }
 
 void classPreferences::setValue(const std::string& key, const Variant& value) {
-  const std::string upperKey = upperCase(key);
-  const auto rows = selectKey(upperKey);
-  if (!rows)
+  if (!connect())
     return;
-  const std::string text = value.StringValue();
-  if (rows->RecordCount() == 0) {
-    prefDB.SQLExecute("INSERT INTO tblPreferences (key,value) VALUES (?1,?2)", {upperKey, text});
-    if (prefDB.Error())
-      RuntimeMsgBox(prefDB.ErrorMessage());
-  } else {
-    prefDB.SQLExecute("UPDATE tblPreferences SET value=?1 WHERE key=?2", {text, upperKey});
-  }
+  const KeyWrite done = lookUpAndWrite(upperCase(key), value.StringValue());
+  stopIfLookupFailed(done.rows, done.failure);
+  // A key that could not be added is reported; a change that failed stays silent.
+  if (done.rows->RecordCount() == 0 && !done.failure.empty())
+    RuntimeMsgBox(done.failure);
   PreferencesChanged.Raise(*this);
 }
 

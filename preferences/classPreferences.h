@@ -58,6 +58,15 @@ class classPreferences {
   // Connects and selects the rows of the upper-cased key: Nil when the database cannot be
   // connected.
   std::shared_ptr<RecordSet> selectKey(const std::string& upperKey);
+  // What one setting's write did: the key's rows as the lookup found them (Nil when it failed) and
+  // the database's message for what failed, empty when the value was kept.
+  struct KeyWrite {
+    std::shared_ptr<RecordSet> rows;
+    std::string failure;
+  };
+  // Looks up the upper-cased key and adds or changes its row in one immediate transaction, rolled
+  // back when anything in it fails. The database must be connected.
+  KeyWrite lookUpAndWrite(const std::string& upperKey, const std::string& text);
 
   SQLiteDatabase prefDB;
 };

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 
+#include "runtime/Text.h"
+
 RecordSet::RecordSet(std::vector<std::string> columns, std::vector<std::vector<std::string>> rows)
     : columns_(std::move(columns)), rows_(std::move(rows)) {}
 
-int32_t RecordSet::RecordCount() const { return static_cast<int32_t>(rows_.size()); }
+int32_t RecordSet::RecordCount() const {
+  return toInt32(static_cast<int64_t>(rows_.size()));
+}
 
 std::shared_ptr<DatabaseField> RecordSet::Field(std::string_view column) const {
   auto found = std::find(columns_.begin(), columns_.end(), column);
@@ -78,8 +82,9 @@ bool SQLiteDatabase::open(int flags) {
   }
   // Another running copy may hold the write lock for a moment: a statement waits for it rather
   // than fail at once and lose a write without a word. With the write-ahead log readers never
-  // wait for a writer; and as each statement runs on its own and no record set keeps a read
-  // open, a write never starts from a stale snapshot, the one case that no wait cures.
+  // wait for a writer; and as a write runs either as a statement on its own or in a transaction
+  // begun IMMEDIATE, and no record set keeps a read open, a write never starts from a stale
+  // snapshot, the one case that no wait cures.
   sqlite3_busy_timeout(db_, busyTimeoutMilliseconds);
   // Opening is lazy: reading the schema is what tells a database from any other file.
   char* message = nullptr;

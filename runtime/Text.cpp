@@ -32,6 +32,39 @@ std::string numberText(Number value) {
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The Double nearest to a plain decimal number that lies beyond a Double's range: an infinity when
+// it is too large, a zero when it is too small, with the number's sign. Which of the two depends
+// on the power of ten of its first significant digit; exponents are capped far beyond any text's
+// length, so that no count of digits or exponent overflows.
+double beyondRange(std::string_view number) {
+  const bool negative = number.front() == '-';
+  if (negative)
+    number.remove_prefix(1);
+  const size_t exponentAt = std::min(number.find_first_of("eE"), number.size());
+  const std::string_view mantissa = number.substr(0, exponentAt);
+  const size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const size_t first = mantissa.find_first_not_of("0.");
+  if (first == std::string_view::npos)
+    return negative ? -0.0 : 0.0;
+  int64_t power = static_cast<int64_t>(point) - static_cast<int64_t>(first);
+  if (first < point)
+    --power;
+
+  constexpr int64_t cap = 1'000'000'000'000'000;
+  int64_t exponent = 0;
+  std::string_view digits = number.substr(std::min(exponentAt + 1, number.size()));
+  const bool negativeExponent = !digits.empty() && digits.front() == '-';
+  if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+    digits.remove_prefix(1);
+  for (char digit : digits)
+    exponent = std::min(exponent * 10 + (digit - '0'), cap);
+  if (negativeExponent)
+    exponent = -exponent;
+
+  const double nearest = power + exponent > 0 ? HUGE_VAL : 0.0;
+  return negative ? -nearest : nearest;
+}
 }  // namespace
 
 std::string str(int32_t value) { return std::to_string(value); }
@@ -71,7 +104,9 @@ double val(std::string_view text) {
   std::string number(text.substr(start, end - start));
   if (number.front() == '+') number.erase(0, 1);
   double value = 0.0;
-  std::from_chars(number.data(), number.data() + number.size(), value);
+  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (result.ec == std::errc::result_out_of_range)
+    return beyondRange(number);
   return value;
 }
 
@@ -84,6 +119,11 @@ int32_t toInt32(double value) {
   if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
     return std::numeric_limits<int32_t>::max();
   return static_cast<int32_t>(value);
+}
+
+int32_t toInt32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
 }
 
 std::string upperCase(std::string_view text) {
@@ -128,8 +168,8 @@ bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) 
 }  // namespace
 
 int32_t textLength(std::string_view text) {
-  return static_cast<int32_t>(std::count_if(text.begin(), text.end(),
-                                            [](char c) { return !isContinuationByte(c); }));
+  return toInt32(static_cast<int64_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return !isContinuationByte(c); })));
 }
 
 std::string textLeft(std::string_view text, int32_t count) {

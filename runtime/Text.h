@@ -20,13 +20,17 @@ std::string str(float value);
 // "True" or "False".
 std::string boolText(bool value);
 
-// The leading number of a text (after leading blanks), or 0 when it starts with no number.
+// The leading number of a text (after leading blanks), or 0 when it starts with no number. A number
+// beyond a Double's range gives the nearest Double: an infinity, or a zero.
 double val(std::string_view text);
 // A text read as a Double; the same reading as val.
 double cdbl(std::string_view text);
 // A Double as a 32-bit Integer: the fraction is dropped (towards zero), values beyond the range
 // give the nearest end of the range, and NaN gives 0.
 int32_t toInt32(double value);
+// A 64-bit count as a 32-bit Integer: values beyond the range give the nearest end of the range.
+// Arithmetic that may leave the Integers is done in 64 bits and brought back through this.
+int32_t toInt32(int64_t value);
 
 // The text in upper case under Unicode's full case mapping ("größe" gives "GRÖSSE"); texts that
 // differ only in letter case, in any script, give the same text. A text that is not UTF-8 keeps

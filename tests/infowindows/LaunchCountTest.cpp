@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, LaunchCountFromStoredTest,
                          ::testing::Values(StoredCountCase{4, 1, 5, 1},
                                            StoredCountCase{-1, 7, 6, 6},
                                            StoredCountCase{5, 2, 7, 0},
-                                           StoredCountCase{maxCount, 1, minCount, 0},
+                                           StoredCountCase{maxCount, 1, maxCount, 0},
                                            StoredCountCase{minCount, 1, minCount + 1, 0}));
 
 TEST_F(LaunchCountTest, OutsideTheStoreChannelTheSettingIsNeitherReadNorWritten) {

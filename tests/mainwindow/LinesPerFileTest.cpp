@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "runtime/Text.h"
 #include "tests/mainwindow/MainRoadTest.h"
+#include "tests/support/StandInTools.h"
 
 namespace {
 using LinesPerFileTest = MainRoadTest;
@@ -68,6 +71,64 @@ TEST_F(LinesPerFileTest, TheArrowsStepTheSliderAndStopAtItsEnds) {
   EXPECT_TRUE(desktop->messages().empty());
 }
 
+// A file of more lines than twice the largest Integer: the slider's top is the largest Integer,
+// and one more must not wrap round to the bottom of the range.
+TEST_F(LinesPerFileTest, TheUpArrowKeepsTheTopOfAHugeFilesRange) {
+  const std::string top = "2147483647";
+  StandInTools tools(home.path() / "bin");
+  tools.add("wc", "cat > /dev/null; echo 5000000000");
+  choose(source("huge.txt", "x\n"));
+  ASSERT_EQ(window->lines_slider()->Value(), std::numeric_limits<int32_t>::max());
+
+  window->UpDownArrows1()->PressUp();
+
+  EXPECT_EQ(window->lines_slider()->Value(), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(window->lines_field()->Text(), top);
+  EXPECT_EQ(window->analysis()->Text(), "At " + top + " lines per file, you will get 3 sub-files.");
+  EXPECT_TRUE(desktop->messages().empty());
+}
+
+struct RangeEndCase {
+  const char* label;
+  int32_t minimum, maximum, start;
+  bool up;
+};
+
+void PrintTo(const RangeEndCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class RangeEndTable : public MainRoadTest, public ::testing::WithParamInterface<RangeEndCase> {};
+
+// The arrows step in 64 bits and the slider keeps the result in its range, whatever the range.
+TEST_P(RangeEndTable, AnArrowAtTheEndOfTheIntegersKeepsTheValue) {
+  const RangeEndCase& c = GetParam();
+  choose(source("ten.txt", lines(10)));
+  auto slider = window->lines_slider();
+  slider->Minimum(c.minimum);
+  slider->Maximum(c.maximum);
+  slider->Value(c.start);
+
+  if (c.up)
+    window->UpDownArrows1()->PressUp();
+  else
+    window->UpDownArrows1()->PressDown();
+
+  EXPECT_EQ(slider->Value(), c.start);
+  EXPECT_EQ(window->lines_field()->Text(), str(c.start));
+}
+
+constexpr int32_t smallest = std::numeric_limits<int32_t>::min();
+constexpr int32_t largest = std::numeric_limits<int32_t>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, RangeEndTable,
+    ::testing::Values(RangeEndCase{"UpAtTheLargest", 1, largest, largest, true},
+                      RangeEndCase{"DownAtTheSmallest", smallest, -1, smallest, false},
+                      RangeEndCase{"UpInTheWidestRange", smallest, largest, largest, true},
+                      RangeEndCase{"DownInTheWidestRange", smallest, largest, smallest, false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 struct TypedCase {
   int start;
   const char* typed;
@@ -104,7 +165,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, TypedTable,
                                            TypedCase{1, "abc", 1}, TypedCase{20, "0", 1},
                                            TypedCase{20, "-5", 1}, TypedCase{20, "999", 20},
                                            TypedCase{20, "20 per file", 20},
-                                           TypedCase{5, "99999999999", 20}));
+                                           TypedCase{5, "99999999999", 20},
+                                           // Beyond what a Double holds.
+                                           TypedCase{5, "1e400", 20}, TypedCase{5, "-1e400", 1}));
 
 // Two files whose slider values are the same give no value change; the analysis must still
 // describe the second file.

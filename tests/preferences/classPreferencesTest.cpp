@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <barrier>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -165,6 +166,11 @@ TEST_F(PreferencesTest, FailedInsertShowsTheDatabaseMessageAndStillAnnounces) {
   EXPECT_EQ(desktop->messages(), Strings{"inserts refused"});
   EXPECT_EQ(changes, 1);
   EXPECT_TRUE(rows().empty());
+  // Nothing of the failed write holds the database: the next one goes through.
+  PreferencesFile(file()).exec("DROP TRIGGER refuse;");
+  store.setStringValue("outputFolder", "/y");
+  EXPECT_EQ(rows(), (Rows{{"OUTPUTFOLDER", "/y"}}));
+  EXPECT_EQ(desktop->messages(), Strings{"inserts refused"});
 }
 
 TEST_F(PreferencesTest, FailedUpdateIsSilentKeepsTheOldValueAndStillAnnounces) {
@@ -180,6 +186,9 @@ TEST_F(PreferencesTest, FailedUpdateIsSilentKeepsTheOldValueAndStillAnnounces) {
   EXPECT_TRUE(desktop->calls.empty());
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(store.getStringValue("outputFolder", ""), "/old");
+  store.setStringValue("added", "/kept");
+  EXPECT_EQ(rows(), (Rows{{"OUTPUTFOLDER", "/old"}, {"ADDED", "/kept"}}));
+  EXPECT_TRUE(desktop->calls.empty());
 }
 
 TEST_F(PreferencesTest, FailedDeleteIsSilentAndKeepsTheRows) {
@@ -258,6 +267,30 @@ TEST_F(PreferencesTest, WriteWaitsForAnotherConnectionsLock) {
   EXPECT_EQ(PreferencesFile(file()).query("SELECT value FROM tblPreferences WHERE "
                                           "key='OUTPUTFOLDER'"),
             Rows{{"/second/choice"}});
+  EXPECT_TRUE(desktop->calls.empty());
+}
+
+// Two running copies add the same keys at the same moment: each key's lookup and write hold the
+// database between them, so the second copy finds the first one's row and changes it.
+TEST_F(PreferencesTest, TwoCopiesAddingTheSameKeysMakeOneRowEach) {
+  classPreferences first("Vardle SE");
+  classPreferences second("Vardle SE");
+  constexpr int keys = 300;
+  std::barrier together(2);
+  const auto addAll = [&together](classPreferences& store, const std::string& copy) {
+    for (int key = 0; key < keys; ++key) {
+      together.arrive_and_wait();
+      store.setStringValue("key" + std::to_string(key), copy);
+    }
+  };
+  std::thread otherCopy(addAll, std::ref(second), "second");
+  addAll(first, "first");
+  otherCopy.join();
+
+  PreferencesFile file(this->file());
+  EXPECT_EQ(file.query("SELECT key,COUNT(*) FROM tblPreferences GROUP BY key HAVING COUNT(*)>1"),
+            Rows{});
+  EXPECT_EQ(file.query("SELECT COUNT(*) FROM tblPreferences"), Rows{{std::to_string(keys)}});
   EXPECT_TRUE(desktop->calls.empty());
 }
 

@@ -21,12 +21,29 @@ struct ValCase {
 
 TEST(TextTest, ValReadsTheLeadingNumberOrGivesZero) {
   const ValCase cases[] = {
-      {"42", 42},           {"  17\n", 17},     {"12 /tmp/a file", 12}, {"12.7", 12.7},
-      {"-3", -3},           {"+5", 5},          {"1e3", 1000},          {"2e", 2},
-      {"", 0},              {"abc", 0},         {"wc: x: No such file", 0},
-      {".5", 0.5},          {"-", 0},           {"7lines", 7},
+      {"42", 42},
+      {"  17\n", 17},
+      {"12 /tmp/a file", 12},
+      {"12.7", 12.7},
+      {"-3", -3},
+      {"+5", 5},
+      {"1e3", 1000},
+      {"2e", 2},
+      {"", 0},
+      {"abc", 0},
+      {"wc: x: No such file", 0},
+      {".5", 0.5},
+      {"-", 0},
+      {"7lines", 7},
+      // Beyond a Double's range: the nearest Double, never a number of the other end.
+      {"1e400", HUGE_VAL},
+      {"-2e999999999999999999", -HUGE_VAL},
+      {"1e-400", 0},
+      {"-0.0000e-99999", 0},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(val(c.text), c.expected) << '"' << c.text << '"';
+  EXPECT_EQ(val(std::string(400, '9') + " lines"), HUGE_VAL);
+  EXPECT_EQ(val("0." + std::string(400, '0') + "1"), 0);
 }
 
 TEST(TextTest, ToInt32TruncatesAndSaturates) {
@@ -39,6 +56,11 @@ TEST(TextTest, ToInt32TruncatesAndSaturates) {
   EXPECT_EQ(toInt32(1e300), max);
   EXPECT_EQ(toInt32(-1e300), min);
   EXPECT_EQ(toInt32(std::nan("")), 0);
+  EXPECT_EQ(toInt32(int64_t{-7}), -7);
+  EXPECT_EQ(toInt32(int64_t{max} + 1), max);
+  EXPECT_EQ(toInt32(int64_t{min} - 1), min);
+  EXPECT_EQ(toInt32(std::numeric_limits<int64_t>::max()), max);
+  EXPECT_EQ(toInt32(std::numeric_limits<int64_t>::min()), min);
 }
 
 struct NumberText {
