@@ -24,12 +24,6 @@ namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
 namespace {
-std::string numbered(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i)
-    text += "row " + str(i) + "\n";
-  return text;
-}
 
 std::string successText(const std::string& target) {
   return "File successfully split. check the " + target + " folder in the folder you selected.";
@@ -62,7 +56,7 @@ class RequestWhileSplitting : public MainRoadTest,
 // window close or the application quit.
 TEST_P(RequestWhileSplitting, WaitsForThePiecesAndTheSuccessText) {
   const fs::path out = folder("out");
-  choose(source("big list.csv", numbered(9)));
+  choose(source("big list.csv", numberedLines(1, 9)));
   window->lines_slider()->Value(2);
   SlowSplit split(home.work());
   window->Show();
@@ -83,7 +77,7 @@ TEST_P(RequestWhileSplitting, WaitsForThePiecesAndTheSuccessText) {
   const fs::path target = out / "big-list_split";
   ASSERT_EQ(namesIn(target), (Strings{"aaaa-big-list.csv", "aaab-big-list.csv", "aaac-big-list.csv",
                                       "aaad-big-list.csv", "aaae-big-list.csv"}));
-  EXPECT_EQ(contentsIn(target).back(), "row 9\n");
+  EXPECT_EQ(contentsIn(target).back(), numberedLines(9, 9));
   EXPECT_EQ(window->result_text()->Text(), successText("big-list_split"));
   EXPECT_EQ(desktop->messages().size(), 2u);
   if (GetParam().closesTheWindow)
@@ -125,7 +119,7 @@ class RequestWhileABoxIsOpen : public MainRoadTest,
 // it is dismissed, the rename and the second box follow, and then the request is carried out.
 TEST_P(RequestWhileABoxIsOpen, WaitsUntilTheHandlerIsDone) {
   const fs::path out = folder("out");
-  choose(source("list.txt", numbered(4)));
+  choose(source("list.txt", numberedLines(1, 4)));
   window->lines_slider()->Value(2);
   auto previous = Desktop::Install(std::make_unique<BoxDesktop>(*desktop));
   window->Show();
@@ -180,9 +174,9 @@ TEST_F(NotUtf8, NamesReachTheToolsUnchanged) {
   const std::string replacement = "\xEF\xBF\xBD";
   const fs::path in = folder("in\xE9");
   const fs::path out = folder("out\xE9");
-  writeFile(in / "caf\xE9 list.csv", numbered(5));
+  writeFile(in / "caf\xE9 list.csv", numberedLines(1, 5));
   const fs::path lookalikeIn = folder("in" + replacement);
-  writeFile(lookalikeIn / ("caf" + replacement + " list.csv"), numbered(9));
+  writeFile(lookalikeIn / ("caf" + replacement + " list.csv"), numberedLines(1, 9));
   const fs::path lookalikeTarget =
       folder("out" + replacement + "/caf" + replacement + "-list_split");
 
@@ -194,7 +188,7 @@ TEST_F(NotUtf8, NamesReachTheToolsUnchanged) {
   const fs::path target = out / "caf\xE9-list_split";
   EXPECT_EQ(namesIn(target),
             (Strings{"aaaa-caf\xE9-list.csv", "aaab-caf\xE9-list.csv", "aaac-caf\xE9-list.csv"}));
-  EXPECT_EQ(contentsIn(target), (Strings{"row 1\nrow 2\n", "row 3\nrow 4\n", "row 5\n"}));
+  EXPECT_EQ(contentsIn(target), (Strings{numberedLines(1, 2), numberedLines(3, 4), numberedLines(5, 5)}));
   EXPECT_EQ(window->result_text()->Text(), successText("caf\xE9-list_split"));
   EXPECT_TRUE(fs::is_empty(lookalikeTarget));
   EXPECT_EQ(storedOutputFolder(), out.string());

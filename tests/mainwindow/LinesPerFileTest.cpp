@@ -11,12 +11,6 @@
 namespace {
 using LinesPerFileTest = MainRoadTest;
 
-std::string lines(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i)
-    text += "line " + str(i) + "\n";
-  return text;
-}
 
 std::string analysisFor(int v, int subFiles) {
   return "At " + str(v) + " lines per file, you will get " + str(subFiles) + " sub-files.";
@@ -34,7 +28,7 @@ class AnalysisTable : public MainRoadTest, public ::testing::WithParamInterface<
 
 TEST_P(AnalysisTable, TheSliderWritesTheFieldAndTheNumberOfSubFiles) {
   const AnalysisCase& c = GetParam();
-  choose(source("n.txt", lines(c.n)));
+  choose(source("n.txt", numberedLines(1, c.n)));
 
   window->lines_slider()->Value(c.v);
 
@@ -50,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, AnalysisTable,
                                            AnalysisCase{456976, 1, 456976}));
 
 TEST_F(LinesPerFileTest, TheArrowsStepTheSliderAndStopAtItsEnds) {
-  choose(source("ten.txt", lines(10)));  // range 1 .. 5, value 5
+  choose(source("ten.txt", numberedLines(1, 10)));  // range 1 .. 5, value 5
   auto arrows = window->UpDownArrows1();
 
   arrows->PressUp();
@@ -103,7 +97,7 @@ class RangeEndTable : public MainRoadTest, public ::testing::WithParamInterface<
 // The arrows step in 64 bits and the slider keeps the result in its range, whatever the range.
 TEST_P(RangeEndTable, AnArrowAtTheEndOfTheIntegersKeepsTheValue) {
   const RangeEndCase& c = GetParam();
-  choose(source("ten.txt", lines(10)));
+  choose(source("ten.txt", numberedLines(1, 10)));
   auto slider = window->lines_slider();
   slider->Minimum(c.minimum);
   slider->Maximum(c.maximum);
@@ -145,7 +139,7 @@ class TypedTable : public MainRoadTest, public ::testing::WithParamInterface<Typ
 TEST_P(TypedTable, LeavingTheFieldShowsTheValueTheSplitWillUse) {
   const TypedCase& c = GetParam();
   window->Show();
-  choose(source("forty.txt", lines(40)));
+  choose(source("forty.txt", numberedLines(1, 40)));
   window->lines_slider()->Value(c.start);
   auto field = window->lines_field();
   field->SetFocus();
@@ -172,10 +166,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, TypedTable,
 // Two files whose slider values are the same give no value change; the analysis must still
 // describe the second file.
 TEST_F(LinesPerFileTest, TheAnalysisFollowsANewFileThatKeepsTheSliderValue) {
-  choose(source("two.txt", lines(2)));
+  choose(source("two.txt", numberedLines(1, 2)));
   ASSERT_EQ(window->analysis()->Text(), analysisFor(1, 2));
 
-  choose(source("one.txt", lines(1)));
+  choose(source("one.txt", numberedLines(1, 1)));
 
   EXPECT_EQ(window->lines_slider()->Value(), 1);
   EXPECT_EQ(window->analysis()->Text(), analysisFor(1, 1));

@@ -62,13 +62,6 @@ std::string renameShown(const fs::path& target, const std::string& suffix) {
          "done";
 }
 
-std::string numbered(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i)
-    text += "row " + str(i) + ",value\n";
-  return text;
-}
-
 struct NamingCase {
   std::string source;
   std::string target;
@@ -83,7 +76,7 @@ class NamingTable : public MainRoadTest, public ::testing::WithParamInterface<Na
 
 TEST_P(NamingTable, PiecesGoIntoTheNamedFolderWithTheSourcesBytes) {
   const NamingCase& c = GetParam();
-  const std::string bytes = numbered(5);
+  const std::string bytes = numberedLines(1, 5);
   const fs::path file = source(c.source, bytes);
   const fs::path out = folder("out");
   choose(file);
@@ -96,7 +89,7 @@ TEST_P(NamingTable, PiecesGoIntoTheNamedFolderWithTheSourcesBytes) {
   const Strings pieces = {"aaaa" + c.suffix, "aaab" + c.suffix, "aaac" + c.suffix};
   EXPECT_EQ(namesIn(target), pieces);
   EXPECT_EQ(contentsIn(target),
-            (Strings{"row 1,value\nrow 2,value\n", "row 3,value\nrow 4,value\n", "row 5,value\n"}));
+            (Strings{numberedLines(1, 2), numberedLines(3, 4), numberedLines(5, 5)}));
   EXPECT_EQ(readFile(file), bytes);
   if (c.suffix.empty())
     EXPECT_TRUE(desktop->messages().empty());
@@ -239,7 +232,7 @@ TEST_F(SplitTest, HostileNamesAreRenamedAndRunNothing) {
   const std::string cleaned =
       "$mkdir-PWNED-`mkdir-PWNED2`;-a-&-b-|-c->-d-<-e-*-?-'q'-\"dq\"-\\-\xC3\xBC\nnew-line";
   const fs::path out = folder("out dir/it's \"here\" $HOME");
-  const fs::path file = source(base + ".csv", numbered(3));
+  const fs::path file = source(base + ".csv", numberedLines(1, 3));
   choose(file);
   window->lines_slider()->Value(2);
 
@@ -372,13 +365,6 @@ TEST_F(SplitTest, ATrThatFailsPartWayFailsTheSplit) {
   EXPECT_EQ(contentsIn(target), Strings{"a\nb\n"});
 }
 
-std::string lineRange(int from, int to) {
-  std::string text;
-  for (int i = from; i <= to; ++i)
-    text += "line " + str(i) + "\n";
-  return text;
-}
-
 // A failing split that prints the lines "line 1" to "line <count>" on its error output.
 std::string printsLines(int count) {
   return "i=1; while [ $i -le " + str(count) +
@@ -429,9 +415,9 @@ TEST_P(FailureBox, ShowsAScreenfulOfWhatTheToolPrinted) {
 INSTANTIATE_TEST_SUITE_P(
     Outputs, FailureBox,
     ::testing::Values(
-        PrintedCase{"TwentyLinesStayWhole", printsLines(20), lineRange(1, 20)},
+        PrintedCase{"TwentyLinesStayWhole", printsLines(20), numberedLines(1, 20)},
         PrintedCase{"TwentyOneLinesLoseTheMiddle", printsLines(21),
-                    lineRange(1, 10) + "...\n" + lineRange(12, 21)},
+                    numberedLines(1, 10) + "...\n" + numberedLines(12, 21)},
         PrintedCase{"ALineOf200BytesStaysWhole", printsOneLine("", "a", 200, ""),
                     std::string(200, 'a') + "\n"},
         // The start and the end of a longer line are kept: a tool names itself first and tells
@@ -474,7 +460,7 @@ TEST_F(SplitTest, AFloodOfErrorOutputIsCutToAScreenful) {
 class RenameTest : public MainRoadTest {
  protected:
   void splitWhileTheBoxIsOpen(const std::function<void()>& act) {
-    choose(source("t.csv", numbered(3)));
+    choose(source("t.csv", numberedLines(1, 3)));
     window->lines_slider()->Value(1);
     desktop->onMessage = [act](const std::string& text) {
       if (text.starts_with("for FILENAME"))
@@ -512,7 +498,7 @@ TEST_P(TakenName, StopsTheRenameWithAFailure) {
                      summary + "\n\n" + taken.string() + " already exists.\n"}));
   EXPECT_EQ(window->result_text()->Text(), summary);
   EXPECT_EQ(namesIn(target), (Strings{"aaaa-t.csv", "aaab", "aaab-t.csv", "aaac"}));
-  EXPECT_EQ(readFile(target / "aaab"), "row 2,value\n");
+  EXPECT_EQ(readFile(target / "aaab"), numberedLines(2, 2));
   GetParam().unchanged(taken);
 }
 
@@ -576,7 +562,7 @@ TEST_F(RenameTest, APieceThatMvSkipsIsAFailure) {
             (Strings{renameShown(target, "-t.csv"),
                      summary + "\n\n" + (target / "aaaa").string() + " was not renamed.\n"}));
   EXPECT_EQ(window->result_text()->Text(), summary);
-  EXPECT_EQ(readFile(target / "aaaa"), "row 1,value\n");
+  EXPECT_EQ(readFile(target / "aaaa"), numberedLines(1, 1));
   EXPECT_EQ(readFile(target / "aaaa-t.csv"), "foreign");
 }
 
@@ -664,7 +650,7 @@ class FileSizeLimit {
 
 TEST_F(SplitTest, AFailedWriteIsReportedAndLeavesTheSourceAndThePieces) {
   const fs::path out = folder("out");
-  const std::string bytes = numbered(20000);  // about 320 KB
+  const std::string bytes = numberedLines(1, 20000);  // about 320 KB
   const fs::path file = source("big.csv", bytes);
   choose(file);
   {

@@ -30,10 +30,7 @@ std::string withoutBlanks(std::string text) {
 // whole count; only the middle may give way. Its text stays the whole sentence.
 TEST_P(Step1TextTable, ShowsTheNameAndTheCountWithinTheLabel) {
   const NameCase& c = GetParam();
-  std::string rows;
-  for (int i = 0; i < 4321; ++i)
-    rows += "row\n";
-  choose(source(c.name, rows));
+  choose(source(c.name, numberedLines(1, 4321)));
   window->Show();
 
   const auto label = window->step1text();

@@ -28,3 +28,5 @@ class TempHome {
 void writeFile(const std::filesystem::path& file, const std::string& bytes);
 // The bytes of a file.
 std::string readFile(const std::filesystem::path& file);
+// A text of numbered lines, "line <first>" to "line <last>", each ending in a line feed.
+std::string numberedLines(int first, int last);
