@@ -13,7 +13,6 @@
 #include "runtime/Desktop.h"
 #include "runtime/MenuItem.h"
 #include "runtime/RuntimeException.h"
-#include "runtime/Text.h"
 #include "tests/mainwindow/MainRoadTest.h"
 #include "tests/support/CloseRequests.h"
 #include "tests/support/EventLoop.h"
