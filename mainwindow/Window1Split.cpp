@@ -48,20 +48,16 @@ std::string renameCommand(const FolderItem& target, const std::string& baseName,
 constexpr size_t shownLines = 10;
 constexpr size_t shownLineBytes = 200;
 
-bool continuesACharacter(char byte) {
-  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
 // A long line keeps its start and its end, where a tool names itself and says what went wrong
 // after a long path; both cuts fall between characters, so that the text stays UTF-8.
 std::string shownLine(std::string_view line) {
   if (line.size() <= shownLineBytes)
     return std::string(line);
   size_t headEnd = shownLineBytes / 2;
-  while (headEnd > 0 && continuesACharacter(line[headEnd]))
+  while (headEnd > 0 && isContinuationByte(line[headEnd]))
     --headEnd;
   size_t tailStart = line.size() - shownLineBytes / 2;
-  while (tailStart < line.size() && continuesACharacter(line[tailStart]))
+  while (tailStart < line.size() && isContinuationByte(line[tailStart]))
     ++tailStart;
   return std::string(line.substr(0, headEnd)) + "..." + std::string(line.substr(tailStart));
 }

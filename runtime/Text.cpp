@@ -163,9 +163,7 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
   return result;
 }
 
-namespace {
 bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-}  // namespace
 
 int32_t textLength(std::string_view text) {
   return toInt32(static_cast<int64_t>(

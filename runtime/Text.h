@@ -45,6 +45,9 @@ bool textEquals(std::string_view a, std::string_view b);
 bool textContains(std::string_view haystack, std::string_view needle);
 // Every occurrence of from (exact match) replaced by to.
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
+// Whether a byte continues a UTF-8 character rather than starting one: a cut before such a byte
+// would split the character.
+bool isContinuationByte(char c);
 // Length in characters (UTF-8 code points) and the first count characters.
 int32_t textLength(std::string_view text);
 std::string textLeft(std::string_view text, int32_t count);
