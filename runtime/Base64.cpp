@@ -5,11 +5,13 @@
 std::string EncodeBase64(std::string_view data, int lineWrap) {
   QByteArray encoded =
       QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size())).toBase64();
-  if (lineWrap <= 0) return encoded.toStdString();
+  if (lineWrap <= 0)
+    return encoded.toStdString();
   std::string text;
   text.reserve(encoded.size() + encoded.size() / lineWrap + 1);
   for (qsizetype start = 0; start < encoded.size(); start += lineWrap) {
-    if (start > 0) text += '\n';
+    if (start > 0)
+      text += '\n';
     text.append(encoded.constData() + start, std::min<qsizetype>(lineWrap, encoded.size() - start));
   }
   return text;

@@ -22,6 +22,7 @@ Color Color::FromText(std::string_view text) {
   }
   uint32_t rgb = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), rgb, base);
-  if (error != std::errc() || end != text.data() + text.size()) return Color();
+  if (error != std::errc() || end != text.data() + text.size())
+    return Color();
   return FromRGB(rgb);
 }

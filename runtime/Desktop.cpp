@@ -11,7 +11,8 @@ std::unique_ptr<Desktop>& currentDesktop() {
 
 Desktop& Desktop::Current() {
   auto& desktop = currentDesktop();
-  if (!desktop) desktop = makeQtDesktop();
+  if (!desktop)
+    desktop = makeQtDesktop();
   return *desktop;
 }
 
@@ -19,6 +20,10 @@ std::unique_ptr<Desktop> Desktop::Install(std::unique_ptr<Desktop> desktop) {
   return std::exchange(currentDesktop(), std::move(desktop));
 }
 
-void RuntimeMsgBox(const std::string& text) { Desktop::Current().ShowMessage(text); }
+void RuntimeMsgBox(const std::string& text) {
+  Desktop::Current().ShowMessage(text);
+}
 
-void GlobalShowURL(const std::string& url) { Desktop::Current().OpenURL(url); }
+void GlobalShowURL(const std::string& url) {
+  Desktop::Current().OpenURL(url);
+}

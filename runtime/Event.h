@@ -16,7 +16,8 @@ class Event<R(Args...)> {
   void Bind(Handler handler) { handler_ = std::move(handler); }
   bool IsBound() const { return static_cast<bool>(handler_); }
   R Raise(Args... args) const {
-    if (!handler_) return R();
+    if (!handler_)
+      return R();
     return handler_(std::forward<Args>(args)...);
   }
 

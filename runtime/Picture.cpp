@@ -13,8 +13,12 @@ Picture::Picture(const QImage& image) : image_(std::make_unique<QImage>(image)) 
 
 Picture::~Picture() = default;
 
-int Picture::Width() const { return image_->width(); }
-int Picture::Height() const { return image_->height(); }
+int Picture::Width() const {
+  return image_->width();
+}
+int Picture::Height() const {
+  return image_->height();
+}
 
 Color Picture::Pixel(int x, int y) const {
   QRgb rgb = image_->pixel(x, y);
@@ -27,11 +31,13 @@ void Picture::SetPixel(int x, int y, Color color) {
 }
 
 std::optional<std::string> Picture::GetData(std::string_view format, int quality) const {
-  if (format != "public.png" || image_->isNull()) return std::nullopt;
+  if (format != "public.png" || image_->isNull())
+    return std::nullopt;
   QByteArray data;
   QBuffer buffer(&data);
   buffer.open(QIODevice::WriteOnly);
-  if (!image_->save(&buffer, "PNG", quality)) return std::nullopt;
+  if (!image_->save(&buffer, "PNG", quality))
+    return std::nullopt;
   return data.toStdString();
 }
 
@@ -44,10 +50,13 @@ std::shared_ptr<Picture> Picture::FromData(std::string_view data) {
 }
 
 std::shared_ptr<Picture> Picture::OpenFromApp(std::string_view resourceName) {
-  QImage image(QStringLiteral(":/") + QString::fromUtf8(resourceName.data(),
-                                                        static_cast<qsizetype>(resourceName.size())));
-  if (image.isNull()) return nullptr;
+  QImage image(QStringLiteral(":/") +
+               QString::fromUtf8(resourceName.data(), static_cast<qsizetype>(resourceName.size())));
+  if (image.isNull())
+    return nullptr;
   return std::make_shared<Picture>(image);
 }
 
-const QImage& Picture::Image() const { return *image_; }
+const QImage& Picture::Image() const {
+  return *image_;
+}

@@ -21,7 +21,9 @@
 #include "runtime/RuntimeBusy.h"
 
 namespace {
-QString qt(const std::string& text) { return QString::fromStdString(text); }
+QString qt(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 // "Name (*.txt *.text)" for each filter, then one entry offering all of them.
 QString nameFilters(const std::vector<FileFilter>& filters) {
@@ -29,17 +31,21 @@ QString nameFilters(const std::vector<FileFilter>& filters) {
   QStringList everyPattern;
   for (const auto& filter : filters) {
     QStringList patterns;
-    for (const auto& extension : filter.extensions) patterns << "*" + qt(extension);
-    if (patterns.isEmpty()) continue;
+    for (const auto& extension : filter.extensions)
+      patterns << "*" + qt(extension);
+    if (patterns.isEmpty())
+      continue;
     everyPattern << patterns;
     entries << qt(filter.name) + " (" + patterns.join(' ') + ")";
   }
-  if (entries.size() > 1) entries.prepend(QObject::tr("Text files") + " (" + everyPattern.join(' ') + ")");
+  if (entries.size() > 1)
+    entries.prepend(QObject::tr("Text files") + " (" + everyPattern.join(' ') + ")");
   return entries.join(";;");
 }
 
 std::shared_ptr<FolderItem> folderItem(const QString& path) {
-  if (path.isEmpty()) return nullptr;
+  if (path.isEmpty())
+    return nullptr;
   return std::make_shared<FolderItem>(path.toStdString());
 }
 
@@ -148,8 +154,10 @@ class QtDesktop : public Desktop {
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::Accept, qt(request.actionButtonCaption));
     dialog.setLabelText(QFileDialog::LookIn, qt(request.promptText));
-    if (request.initialDirectory) dialog.setDirectory(qt(request.initialDirectory->NativePath()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return nullptr;
+    if (request.initialDirectory)
+      dialog.setDirectory(qt(request.initialDirectory->NativePath()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+      return nullptr;
     return folderItem(dialog.selectedFiles().constFirst());
   }
 
@@ -157,4 +165,6 @@ class QtDesktop : public Desktop {
 };
 }  // namespace
 
-std::unique_ptr<Desktop> makeQtDesktop() { return std::make_unique<QtDesktop>(); }
+std::unique_ptr<Desktop> makeQtDesktop() {
+  return std::make_unique<QtDesktop>();
+}

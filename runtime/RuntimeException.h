@@ -25,6 +25,7 @@ class KeyNotFoundException : public RuntimeException {
 // NilObjectException instead of being undefined behaviour.
 template <class T>
 T& nonNil(const std::shared_ptr<T>& object) {
-  if (!object) throw NilObjectException();
+  if (!object)
+    throw NilObjectException();
   return *object;
 }

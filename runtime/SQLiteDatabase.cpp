@@ -15,7 +15,8 @@ int32_t RecordSet::RecordCount() const {
 
 std::shared_ptr<DatabaseField> RecordSet::Field(std::string_view column) const {
   auto found = std::find(columns_.begin(), columns_.end(), column);
-  if (found == columns_.end() || rows_.empty()) return nullptr;
+  if (found == columns_.end() || rows_.empty())
+    return nullptr;
   return std::make_shared<DatabaseField>(rows_.front()[found - columns_.begin()]);
 }
 
@@ -54,7 +55,9 @@ std::string columnText(sqlite3_stmt* statement, int column) {
 }
 }  // namespace
 
-SQLiteDatabase::~SQLiteDatabase() { close(); }
+SQLiteDatabase::~SQLiteDatabase() {
+  close();
+}
 
 void SQLiteDatabase::DatabaseFile(std::shared_ptr<FolderItem> file) {
   close();
@@ -62,14 +65,17 @@ void SQLiteDatabase::DatabaseFile(std::shared_ptr<FolderItem> file) {
 }
 
 bool SQLiteDatabase::CreateDatabaseFile() {
-  if (!file_ || file_->Exists()) return false;
+  if (!file_ || file_->Exists())
+    return false;
   close();
   return open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
 bool SQLiteDatabase::Connect() {
-  if (db_) return true;
-  if (!file_) return false;
+  if (db_)
+    return true;
+  if (!file_)
+    return false;
   return open(SQLITE_OPEN_READWRITE);
 }
 

@@ -11,17 +11,23 @@
 #include <limits>
 
 namespace {
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char asciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
-bool sameIgnoringCase(char a, char b) { return asciiUpper(a) == asciiUpper(b); }
+bool sameIgnoringCase(char a, char b) {
+  return asciiUpper(a) == asciiUpper(b);
+}
 
 // A whole number is written with all its digits, as a person reads a count ("100000", never
 // "1e+05"): the plain form that reads back exactly, which for a whole number is its exact value.
 // A fraction keeps the shortest text that reads back as the same number.
 template <class Number>
 std::string numberText(Number value) {
-  if (std::isnan(value)) return "nan";
-  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+  if (std::isnan(value))
+    return "nan";
+  if (std::isinf(value))
+    return value > 0 ? "inf" : "-inf";
   // The largest whole Double has 309 digits; a sign, a point and an exponent fit in the rest.
   std::array<char, 330> buffer{};
   const auto result = value == std::trunc(value)
@@ -31,7 +37,9 @@ std::string numberText(Number value) {
   return std::string(buffer.data(), result.ptr);
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // The Double nearest to a plain decimal number that lies beyond a Double's range: an infinity when
 // it is too large, a zero when it is too small, with the number's sign. Which of the two depends
@@ -67,9 +75,15 @@ double beyondRange(std::string_view number) {
 }
 }  // namespace
 
-std::string str(int32_t value) { return std::to_string(value); }
-std::string str(int64_t value) { return std::to_string(value); }
-std::string str(double value) { return numberText(value); }
+std::string str(int32_t value) {
+  return std::to_string(value);
+}
+std::string str(int64_t value) {
+  return std::to_string(value);
+}
+std::string str(double value) {
+  return numberText(value);
+}
 std::string str(float value) {
   std::string text = numberText(value);
   // A Single is read back through a Double, and a few shortest texts (7.038531e-26) then round to
@@ -78,31 +92,41 @@ std::string str(float value) {
     text = numberText(static_cast<double>(value));
   return text;
 }
-std::string boolText(bool value) { return value ? "True" : "False"; }
+std::string boolText(bool value) {
+  return value ? "True" : "False";
+}
 
 double val(std::string_view text) {
   size_t start = 0;
-  while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
+  while (start < text.size() && (text[start] == ' ' || text[start] == '\t'))
+    ++start;
   // Take the longest prefix that is a plain decimal number: sign, digits, fraction, exponent.
   size_t end = start;
-  if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+  if (end < text.size() && (text[end] == '+' || text[end] == '-'))
+    ++end;
   size_t digits = 0;
-  while (end < text.size() && isDigit(text[end])) ++end, ++digits;
+  while (end < text.size() && isDigit(text[end]))
+    ++end, ++digits;
   if (end < text.size() && text[end] == '.') {
     ++end;
-    while (end < text.size() && isDigit(text[end])) ++end, ++digits;
+    while (end < text.size() && isDigit(text[end]))
+      ++end, ++digits;
   }
-  if (digits == 0) return 0.0;
+  if (digits == 0)
+    return 0.0;
   if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
     size_t exponent = end + 1;
-    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
+      ++exponent;
     if (exponent < text.size() && isDigit(text[exponent])) {
       end = exponent;
-      while (end < text.size() && isDigit(text[end])) ++end;
+      while (end < text.size() && isDigit(text[end]))
+        ++end;
     }
   }
   std::string number(text.substr(start, end - start));
-  if (number.front() == '+') number.erase(0, 1);
+  if (number.front() == '+')
+    number.erase(0, 1);
   double value = 0.0;
   const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
   if (result.ec == std::errc::result_out_of_range)
@@ -110,10 +134,13 @@ double val(std::string_view text) {
   return value;
 }
 
-double cdbl(std::string_view text) { return val(text); }
+double cdbl(std::string_view text) {
+  return val(text);
+}
 
 int32_t toInt32(double value) {
-  if (std::isnan(value)) return 0;
+  if (std::isnan(value))
+    return 0;
   if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
     return std::numeric_limits<int32_t>::min();
   if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
@@ -151,7 +178,8 @@ bool textContains(std::string_view haystack, std::string_view needle) {
 }
 
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
-  if (from.empty()) return std::string(text);
+  if (from.empty())
+    return std::string(text);
   std::string result;
   size_t position = 0;
   for (size_t found; (found = text.find(from, position)) != std::string_view::npos;
@@ -163,7 +191,9 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
   return result;
 }
 
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool isContinuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 int32_t textLength(std::string_view text) {
   return toInt32(static_cast<int64_t>(
@@ -171,10 +201,12 @@ int32_t textLength(std::string_view text) {
 }
 
 std::string textLeft(std::string_view text, int32_t count) {
-  if (count <= 0) return {};
+  if (count <= 0)
+    return {};
   size_t end = 0;
   for (int32_t characters = 0; end < text.size(); ++end) {
-    if (!isContinuationByte(text[end]) && characters++ == count) break;
+    if (!isContinuationByte(text[end]) && characters++ == count)
+      break;
   }
   return std::string(text.substr(0, end));
 }

@@ -187,7 +187,8 @@ TEST_F(NotUtf8, NamesReachTheToolsUnchanged) {
   const fs::path target = out / "caf\xE9-list_split";
   EXPECT_EQ(namesIn(target),
             (Strings{"aaaa-caf\xE9-list.csv", "aaab-caf\xE9-list.csv", "aaac-caf\xE9-list.csv"}));
-  EXPECT_EQ(contentsIn(target), (Strings{numberedLines(1, 2), numberedLines(3, 4), numberedLines(5, 5)}));
+  EXPECT_EQ(contentsIn(target),
+            (Strings{numberedLines(1, 2), numberedLines(3, 4), numberedLines(5, 5)}));
   EXPECT_EQ(window->result_text()->Text(), successText("caf\xE9-list_split"));
   EXPECT_TRUE(fs::is_empty(lookalikeTarget));
   EXPECT_EQ(storedOutputFolder(), out.string());

@@ -11,7 +11,6 @@
 namespace {
 using LinesPerFileTest = MainRoadTest;
 
-
 std::string analysisFor(int v, int subFiles) {
   return "At " + str(v) + " lines per file, you will get " + str(subFiles) + " sub-files.";
 }

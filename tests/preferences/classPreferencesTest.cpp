@@ -317,7 +317,9 @@ struct Unconnectable {
   const char* name;
   void (*make)(const fs::path& file);
 };
-void PrintTo(const Unconnectable& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Unconnectable& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class UnconnectableTest : public PreferencesTest,
                           public ::testing::WithParamInterface<Unconnectable> {};
@@ -378,7 +380,9 @@ struct HostileText {
   std::string key;
   std::string value;
 };
-void PrintTo(const HostileText& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HostileText& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class HostileTextTest : public PreferencesTest,
                         public ::testing::WithParamInterface<HostileText> {};

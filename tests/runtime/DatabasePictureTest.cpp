@@ -64,7 +64,8 @@ TEST_F(SQLiteDatabaseTest, ConnectRefusesWhatIsNoDatabase) {
 
 TEST(Base64Test, WrapsLinesAndDecodesThemBack) {
   std::string bytes;
-  for (int i = 0; i < 1000; ++i) bytes += static_cast<char>(i * 7);
+  for (int i = 0; i < 1000; ++i)
+    bytes += static_cast<char>(i * 7);
   std::string text = EncodeBase64(bytes, 76);
   size_t start = 0;
   for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)

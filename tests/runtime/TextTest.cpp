@@ -41,7 +41,8 @@ TEST(TextTest, ValReadsTheLeadingNumberOrGivesZero) {
       {"1e-400", 0},
       {"-0.0000e-99999", 0},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(val(c.text), c.expected) << '"' << c.text << '"';
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(val(c.text), c.expected) << '"' << c.text << '"';
   EXPECT_EQ(val(std::string(400, '9') + " lines"), HUGE_VAL);
   EXPECT_EQ(val("0." + std::string(400, '0') + "1"), 0);
 }
