@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <optional>
 
 #include "runtime/CommandProcess.h"
@@ -38,45 +39,67 @@ class InputBlocker : public QObject {
     }
   }
 };
-}  // namespace
 
 // Waits, with the windows painting and timers running, until the command and every process of
 // its group have ended. The wait is not a QEventLoop of its own: such a loop ends early when
 // anything exits the application's loop, and the command must always be waited for.
+void waitFor(CommandProcess& process) {
+  bool ended = false;
+  QTimer again;
+  again.setSingleShot(true);
+  const auto check = [&] {
+    ended = process.Ended();
+    if (ended || again.isActive())
+      return;
+    if (const int wait = process.CheckAgainIn(); wait >= 0)
+      again.start(wait);
+  };
+  QObject::connect(&again, &QTimer::timeout, check);
+
+  std::optional<QSocketNotifier> shellEnded;
+  if (process.ShellEndedDescriptor() >= 0) {
+    shellEnded.emplace(process.ShellEndedDescriptor(), QSocketNotifier::Read);
+    QObject::connect(&*shellEnded, &QSocketNotifier::activated, [&] {
+      check();
+      // It stays readable: once the shell has been collected, only the members are left.
+      shellEnded->setEnabled(process.ShellEndedDescriptor() >= 0);
+    });
+  }
+  QSocketNotifier readable(process.OutputDescriptor(), QSocketNotifier::Read);
+  QObject::connect(&readable, &QSocketNotifier::activated, [&] {
+    if (!process.Read())
+      readable.setEnabled(false);
+  });
+  std::optional<QSocketNotifier> errorsReadable;
+  if (process.ErrorDescriptor() >= 0) {
+    errorsReadable.emplace(process.ErrorDescriptor(), QSocketNotifier::Read);
+    QObject::connect(&*errorsReadable, &QSocketNotifier::activated, [&] {
+      if (!process.ReadErrors())
+        errorsReadable->setEnabled(false);
+    });
+  }
+  check();
+  while (!ended)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+}  // namespace
+
 void Shell::Execute(const std::string& command) {
   // Close and quit requests wait for the command, also when no handler runs it.
   RuntimeBusy busy;
   InputBlocker blocker;
-  result_.clear();
   errorOutput_.clear();
 
   CommandProcess process(command, errorsApart_);
-  if (process.Started()) {
-    bool ended = false;
-    QSocketNotifier endedNotifier(process.EndedDescriptor(), QSocketNotifier::Read);
-    QObject::connect(&endedNotifier, &QSocketNotifier::activated, [&] {
-      ended = true;
-      endedNotifier.setEnabled(false);
-    });
-    QSocketNotifier readable(process.OutputDescriptor(), QSocketNotifier::Read);
-    QObject::connect(&readable, &QSocketNotifier::activated, [&] {
-      if (!process.Read())
-        readable.setEnabled(false);
-    });
-    std::optional<QSocketNotifier> errorsReadable;
-    if (process.ErrorDescriptor() >= 0) {
-      errorsReadable.emplace(process.ErrorDescriptor(), QSocketNotifier::Read);
-      QObject::connect(&*errorsReadable, &QSocketNotifier::activated, [&] {
-        if (!process.ReadErrors())
-          errorsReadable->setEnabled(false);
-      });
-    }
-    while (!ended)
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    process.ReadToEnd();
-    result_ = process.Output();
-    errorOutput_ = process.Errors();
+  if (!process.Started()) {
+    result_ = process.StartFailure();
+    errorCode_ = -1;
+    return;
   }
+  waitFor(process);
+  process.ReadToEnd();
+  result_ = process.Output();
+  errorOutput_ = process.Errors();
   errorCode_ = process.ErrorCode();
 }
 

@@ -15,7 +15,8 @@ class Shell {
   void KeepErrorsApart(bool apart) { errorsApart_ = apart; }
   // What the last command printed: standard output and standard error in the order printed, or
   // standard output alone when errors are kept apart. Of a flood only the first and the last
-  // 64 KiB are kept, with a line "..." between them where the rest was dropped.
+  // 64 KiB are kept, with a line "..." between them where the rest was dropped. When the command
+  // could not be started, why.
   const std::string& Result() const { return result_; }
   // What the last command printed on standard error, when errors are kept apart; kept as above.
   const std::string& ErrorOutput() const { return errorOutput_; }

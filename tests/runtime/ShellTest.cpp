@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,12 +13,17 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/Application.h"
@@ -177,65 +185,254 @@ TEST(ShellBytes, ReachTheShellUnchanged) {
 #error "SHELL_COMMAND_HOST is the test program that runs one command through Shell"
 #endif
 
+// The host, started as a tiny launcher would: every signal at its default and none blocked,
+// whatever the test runner left, and the sanitizers' own fault handlers off, so that a fault
+// reaches the program's handler as it does in a build without them.
+pid_t startHost(const Strings& arguments) {
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  Strings environment;
+  for (char** variable = environ; *variable; ++variable)
+    if (std::strncmp(*variable, "ASAN_OPTIONS=", 13) != 0)
+      environment.push_back(*variable);
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
+                        ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0");
+  Strings command = {SHELL_COMMAND_HOST};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv, envp;
+  for (std::string& argument : command)
+    argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  for (std::string& variable : environment)
+    envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  pid_t host = -1;
+  const int error =
+      posix_spawn(&host, SHELL_COMMAND_HOST, nullptr, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
+  return error == 0 ? host : -1;
+}
+
+// The host's wait status once it has ended; nullopt when it has not after a generous time (a
+// hang), and then it is ended here.
+std::optional<int> hostEnds(pid_t host) {
+  int status = 0;
+  if (eventually([&] { return waitpid(host, &status, WNOHANG) == host; }))
+    return status;
+  kill(host, SIGKILL);
+  waitpid(host, &status, 0);
+  return std::nullopt;
+}
+
+// Shell code that writes the shell's group id to the file, whole before the file appears.
+std::string writeGroupTo(const fs::path& file) {
+  return "echo $$ > " + ShellWord(file.string() + ".new") + " && mv " +
+         ShellWord(file.string() + ".new") + " " + ShellWord(file.string());
+}
+
 struct Ending {
   const char* name;
   int signal;
-  std::string before;  // shell code that runs first
+  std::string before;    // shell code that runs first
+  int secondSignal = 0;  // sent while the first one's grace runs
+  bool fault = false;    // the host faults itself instead of being sent the signal
 };
 
 void PrintTo(const Ending& c, std::ostream* os) {
   *os << c.name;
 }
 
-class EndedFromOutside : public ::testing::TestWithParam<Ending> {};
+class EndedBySignal : public ::testing::TestWithParam<Ending> {};
 
-// A program that runs a command through Shell is ended by a signal: the command's whole group,
-// a background member included, ends with it, also when its tools ignore the signals that ask,
-// and the program ends by that same signal.
-TEST_P(EndedFromOutside, EndsTheCommandsGroupToo) {
-  const int signal = GetParam().signal;
+// A program that runs a command through Shell is ended by a signal, sent or its own fault: the
+// command's whole group, a background member included, ends first, also when its tools ignore
+// the signals that ask and a second signal comes during their grace, and the program then ends
+// by that same signal.
+TEST_P(EndedBySignal, EndsTheCommandsGroupFirst) {
+  const Ending& c = GetParam();
   TempHome home;
   const fs::path started = home.work() / "started";
-  const std::string command = GetParam().before + "sleep 60 & echo $$ > " +
-                              ShellWord(started.string() + ".new") + " && mv " +
-                              ShellWord(started.string() + ".new") + " " +
-                              ShellWord(started.string()) + "; sleep 60; wait";
+  const std::string command = c.before + "sleep 60 & " + writeGroupTo(started) + "; sleep 60; wait";
+  const pid_t host =
+      c.fault ? startHost({"--fault-once", started.string(), command}) : startHost({command});
+  ASSERT_GT(host, 0);
 
-  // The host starts with the default action for the signal, whatever the test runner ignores.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults, none;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, signal);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  std::string program = SHELL_COMMAND_HOST;
-  char* arguments[] = {program.data(), const_cast<char*>(command.c_str()), nullptr};
-  pid_t host = -1;
-  ASSERT_EQ(posix_spawn(&host, program.c_str(), nullptr, &attributes, arguments, environ), 0);
-  posix_spawnattr_destroy(&attributes);
-
-  int group = 0;
   ASSERT_TRUE(eventually([&] { return fs::exists(started); }));
-  group = std::stoi(readFile(started));
-  ASSERT_TRUE(groupRuns(group));
-
-  kill(host, signal);
-  int status = 0;
-  ASSERT_TRUE(eventually([&] { return waitpid(host, &status, WNOHANG) == host; }));
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-  EXPECT_TRUE(eventually([&] { return !groupRuns(group); }));
+  const int group = std::stoi(readFile(started));
+  if (!c.fault) {
+    ASSERT_TRUE(groupRuns(group));
+    kill(host, c.signal);
+  }
+  if (c.secondSignal) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(host, c.secondSignal);
+  }
+  const std::optional<int> status = hostEnds(host);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << *status;
+  EXPECT_FALSE(groupRuns(group));
   kill(-group, SIGKILL);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Signals, EndedFromOutside,
+    Signals, EndedBySignal,
     ::testing::Values(Ending{"Term", SIGTERM, ""}, Ending{"Hangup", SIGHUP, ""},
-                      Ending{"Interrupt", SIGINT, ""},
+                      Ending{"Interrupt", SIGINT, ""}, Ending{"Quit", SIGQUIT, ""},
+                      Ending{"User1", SIGUSR1, ""}, Ending{"Alarm", SIGALRM, ""},
+                      Ending{"Abort", SIGABRT, ""}, Ending{"RealTime", SIGRTMIN + 4, ""},
+                      Ending{"SegvSent", SIGSEGV, ""}, Ending{"Fault", SIGSEGV, "", 0, true},
                       Ending{"TermIgnoredByTheTools", SIGTERM, "trap '' TERM; "},
-                      Ending{"HangupWithTermAndHangupIgnored", SIGHUP, "trap '' TERM HUP; "}));
+                      Ending{"HangupWithTermAndHangupIgnored", SIGHUP, "trap '' TERM HUP; "},
+                      Ending{"QuitDuringTheGraceOfTerm", SIGTERM, "trap '' TERM; ", SIGQUIT},
+                      Ending{"TermDuringTheGraceOfAFault", SIGSEGV, "trap '' TERM; ", SIGTERM,
+                             true}),
+    [](const auto& info) { return info.param.name; });
+
+struct Departure {
+  const char* name;
+  std::string command;  // what leaves the group writes its process id to "$LEFT", then lingers
+  bool underAnAncestorThatCollectsNobody = false;
+};
+
+void PrintTo(const Departure& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Starts the host under a launcher that is a subreaper and never collects what it adopts, as an
+// init that collects nobody: a member that outlived its shell and ended there would stay in the
+// group for ever. The launcher ends as the host did.
+pid_t startHostUnderAHoardingAncestor(const std::string& command) {
+  std::string program = SHELL_COMMAND_HOST;
+  char* arguments[] = {program.data(), const_cast<char*>(command.c_str()), nullptr};
+  const pid_t launcher = fork();
+  if (launcher != 0)
+    return launcher;
+  // Only what a child of this multi-threaded test may do before exec.
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  const pid_t host = fork();
+  if (host == 0) {
+    execv(program.c_str(), arguments);
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(host, &status, 0) == -1 && errno == EINTR) {
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 125);
+}
+
+class LeavingTheGroup : public ::testing::TestWithParam<Departure> {};
+
+// Processes of the command that leave its group, early or late, or outlive its shell: the wait
+// ends once none is left in the group, without waiting for those that left.
+TEST_P(LeavingTheGroup, EndsTheWaitSoonAfterTheLastMember) {
+  const Departure& c = GetParam();
+  TempHome home;
+  const fs::path left = home.work() / "left";
+  setenv("LEFT", left.c_str(), 1);
+  const pid_t host = c.underAnAncestorThatCollectsNobody
+                         ? startHostUnderAHoardingAncestor(c.command)
+                         : startHost({c.command});
+  unsetenv("LEFT");
+  ASSERT_GT(host, 0);
+  const std::optional<int> status = hostEnds(host);
+  EXPECT_TRUE(status) << "the wait never ended";
+  EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << status.value_or(-1);
+  if (c.underAnAncestorThatCollectsNobody)
+    return;
+  ASSERT_TRUE(eventually([&] { return fs::exists(left) && !readFile(left).empty(); }));
+  const pid_t leaver = std::stoi(readFile(left));
+  EXPECT_EQ(kill(leaver, 0), 0) << "the wait lasted until a process outside the group ended";
+  kill(leaver, SIGKILL);
+}
+
+const std::string leaver = "setsid sh -c 'echo $$ > \"$LEFT\"; exec sleep 10'";
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LeavingTheGroup,
+    ::testing::Values(
+        Departure{"NewSessionInTheBackground", leaver + " </dev/null >/dev/null 2>&1 &"},
+        Departure{"LeavesLateWhileTheToolRuns", "( sleep 0.3; exec " + leaver +
+                                                    " ) </dev/null >/dev/null 2>&1 & "
+                                                    "printf '1\\n2\\n' | wc -l"},
+        Departure{"DaemonForksItsParentExitsThenNewSession",
+                  "( ( sleep 0.2; exec " + leaver + " ) & ) </dev/null >/dev/null 2>&1"},
+        Departure{"MemberOutlivesTheShellUnderAnAncestorThatCollectsNobody",
+                  "sleep 0.3 </dev/null >/dev/null 2>&1 &", true}),
+    [](const auto& info) { return info.param.name; });
+
+// The state letter of a child of this process, or 0 when it is no child of ours (any more).
+char stateOfOurChild(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line))
+    return 0;
+  // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  char state = 0;
+  pid_t parent = 0;
+  fields >> state >> parent;
+  return parent == getpid() ? state : 0;
+}
+
+// A tool that leaves a helper behind in a session of its own: once the helper ends, nothing of it
+// is left as this program's zombie, after one command or many.
+TEST(DetachedHelpers, AreNotLeftAsZombies) {
+  TempHome home;
+  std::vector<pid_t> helpers;
+  Shell shell;
+  for (int i = 0; i < 5; ++i) {
+    const fs::path pid = home.work() / ("helper" + std::to_string(i));
+    shell.Execute("setsid sh -c 'echo $$ > " + ShellWord(pid.string()) +
+                  "; exec sleep 0.3' </dev/null >/dev/null 2>&1 & sleep 0.05");
+    ASSERT_EQ(shell.ErrorCode(), 0);
+    ASSERT_TRUE(eventually([&] { return !readFile(pid).empty(); }));
+    helpers.push_back(std::stoi(readFile(pid)));
+  }
+  for (const pid_t helper : helpers)
+    EXPECT_TRUE(eventually([&] { return stateOfOurChild(helper) == 0; }))
+        << helper << " is still our child, in state " << stateOfOurChild(helper);
+}
+
+// However a command fails to start (here: no descriptor left for its pipe), the failure is a
+// status and a reason, never an exception.
+TEST(CommandThatCannotStart, FailsWithTheReason) {
+  // Run once first: the sanitizers' first look at an object's type needs descriptors of its own.
+  Shell shell;
+  shell.Execute("echo before");
+  ASSERT_EQ(shell.Result(), "before\n");
+
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit few = before;
+  few.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+  std::vector<int> taken;
+  for (int descriptor; (descriptor = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+    taken.push_back(descriptor);
+
+  std::string result;
+  int code = 0;
+  EXPECT_NO_THROW({
+    shell.Execute("echo never");
+    result = shell.Result();
+    code = shell.ErrorCode();
+  });
+  for (const int descriptor : taken)
+    close(descriptor);
+  setrlimit(RLIMIT_NOFILE, &before);
+  EXPECT_EQ(code, -1);
+  EXPECT_EQ(result, "The command could not be started: Too many open files.");
+
+  shell.Execute("echo again");
+  EXPECT_EQ(shell.Result(), "again\n");
+}
 
 // Some launchers leave signals ignored or blocked, and both survive exec. The program's commands
 // still give their exit status, and each command's shell starts with the signals that decide how
