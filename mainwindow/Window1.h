@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "runtime/Controls.h"
 #include "runtime/FolderItem.h"
@@ -84,4 +85,12 @@ class Window1 : public Window {
   // Step 1's test of sourceFile: true when it is a readable regular file; else step 1 says so and
   // steps 2 and 3 close.
   bool sourceFileAccepted();
+  // Step 1's state for a file that holds no line: its name alone, and steps 2 and 3 closed.
+  void sourceFileHasNoLines();
+  // The test before a split: true when sourceFile still gives split something to read; else step
+  // 1 shows what it would of the file now and a box says why it cannot be split.
+  bool sourceFileSplittable();
+  // Makes the target folder and has the tools fill it from sourceFile.
+  void splitSourceInto(const FolderItem& target, const std::string& baseName,
+                       const std::string& extension);
 };

@@ -66,6 +66,13 @@ bool Window1::sourceFileAccepted() {
   return false;
 }
 
+void Window1::sourceFileHasNoLines() {
+  nonNil(step1text()).Text("The file is *" + nonNil(sourceFile).Name() + "* ");
+  // Steps 2 and 3 still belong to an earlier count; they must not split this file.
+  nonNil(GroupBox1()).Enabled(false);
+  nonNil(PushButton3()).Enabled(false);
+}
+
 void Window1::PushButton1_Action(PushButton&) {
   Shell shell;
   // The count is read from standard output alone: a shell or tool that warns still counted.
@@ -91,9 +98,7 @@ void Window1::PushButton1_Action(PushButton&) {
         "We had trouble reading this file, which is unusual! Can you send us a copy or subset of "
         "it so we can test? Are you sure it's a text file? Please email us at " +
         std::string(supportAddress) + ". We want to help!");
-    // Step 2 and 3 still belong to the earlier file; they must not split this one.
-    nonNil(GroupBox1()).Enabled(false);
-    nonNil(PushButton3()).Enabled(false);
+    sourceFileHasNoLines();
     return;
   }
 

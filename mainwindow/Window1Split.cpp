@@ -1,10 +1,12 @@
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "mainwindow/CarriageReturns.h"
 #include "mainwindow/Window1.h"
 #include "preferences/prefs.h"
+#include "runtime/Controls.h"
 #include "runtime/Desktop.h"
 #include "runtime/RuntimeException.h"
 #include "runtime/SelectFolderDialog.h"
@@ -63,11 +65,14 @@ std::string shownLine(std::string_view line) {
 }
 
 // The first and the last lines of what a tool printed, with a line "..." for those left out;
-// the text unchanged when it fits. Only the lines shown are sought, from either end, so that
-// megabytes of output cost at most one pass.
+// the text unchanged when it fits. The line breaks that end the output are no lines: in a box they
+// would show as empty ones. Only the lines shown are sought, from either end, so that megabytes
+// of output cost at most one pass.
 std::string screenful(const std::string& printed) {
-  const bool broken = !printed.empty() && printed.back() == '\n';
-  const std::string_view text(printed.data(), printed.size() - (broken ? 1 : 0));
+  const size_t lastShown = printed.find_last_not_of('\n');
+  if (lastShown == std::string::npos)
+    return {};
+  const std::string_view text(printed.data(), lastShown + 1);
   std::vector<std::string_view> first;
   size_t start = 0;
   while (first.size() <= 2 * shownLines) {
@@ -91,11 +96,9 @@ std::string screenful(const std::string& printed) {
     lines.push_back("...");
     lines.insert(lines.end(), last.rbegin(), last.rend());
   }
-  std::string shown;
-  for (std::string_view line : lines)
-    shown += shownLine(line) + "\n";
-  if (!broken)
-    shown.pop_back();
+  std::string shown = shownLine(lines.front());
+  for (size_t i = 1; i < lines.size(); ++i)
+    shown += "\n" + shownLine(lines[i]);
   return shown;
 }
 
@@ -103,31 +106,118 @@ std::string screenful(const std::string& printed) {
 // the box is gone.
 void reportFailure(Label& result, const std::string& summary, const std::string& printed) {
   result.Text(summary);
-  RuntimeMsgBox(printed.empty() ? summary : summary + "\n\n" + screenful(printed));
+  const std::string shown = screenful(printed);
+  RuntimeMsgBox(shown.empty() ? summary : summary + "\n\n" + shown);
 }
 
-// Creates the target folder and has the tools fill it; the success text only when every step
-// did its work.
-void splitInto(Window1& window, const FolderItem& target, const std::string& baseName,
-               const std::string& extension) {
-  Label& result = nonNil(window.result_text());
+// The system's reason in its own words, and only advice that can help with it: another folder
+// helps where this one cannot be written or its disk is full, but a name that is too long is too
+// long in any folder.
+std::string folderNotCreated(const FolderItem& target, const std::error_code& why) {
+  std::string text = "The folder " + target.NativePath() +
+                     " could not be created, so the file was not split: " + why.message() + ".";
+  if (why == std::errc::permission_denied || why == std::errc::operation_not_permitted ||
+      why == std::errc::read_only_file_system)
+    text += " Please select a folder you can write to.";
+  else if (why == std::errc::no_space_on_device)
+    text += " Please free some space on that disk, or select a folder on another one.";
+  return text;
+}
+
+// Why the counted file cannot be split now, as the end of a sentence; the empty text when it
+// can. It must still be there, readable, a regular file (a pipe or a device would hold the window
+// forever, a folder has no lines) and hold a byte: split writes nothing for an empty file.
+std::string whyUnsplittable(const FolderItem& file) {
+  if (!file.Exists())
+    return "it is no longer there.";
+  if (!file.IsReadable())
+    return "it is not readable.";
+  if (!file.IsRegularFile())
+    return "it is no longer a regular file.";
+  switch (file.LastByte().status) {
+    case LastByteResult::Status::Found:
+      return {};
+    case LastByteResult::Status::EmptyFile:
+      return "it is empty.";
+    case LastByteResult::Status::CouldNotRead:
+      break;
+  }
+  return "it is not readable.";
+}
+
+std::string refusal(const FolderItem& file, const std::string& why) {
+  return "The file *" + file.Name() + "* cannot be split: " + why +
+         " Please select a file to split.";
+}
+
+// Shows the refusal in a box and keeps it in result_text, where an earlier run's success must not
+// stay as if it were this one's.
+void refuse(Window1& window, const std::string& text) {
+  nonNil(window.result_text()).Text(text);
+  RuntimeMsgBox(text);
+}
+
+// However a press ends, by an exception too, "Working..." goes and the wheel stops. It runs while
+// an exception unwinds, so it raises none: a control that is gone is left alone.
+class WorkEnds {
+ public:
+  explicit WorkEnds(Window1& window) : window_(window) {}
+  ~WorkEnds() {
+    if (const std::shared_ptr<Label> result = window_.result_text();
+        result && textEquals(result->Text(), "Working..."))
+      result->Text("");
+    if (const std::shared_ptr<ProgressWheel> wheel = window_.ProgressWheel1())
+      wheel->Visible(false);
+  }
+  WorkEnds(const WorkEnds&) = delete;
+  WorkEnds& operator=(const WorkEnds&) = delete;
+
+ private:
+  Window1& window_;
+};
+}  // namespace
+
+bool Window1::sourceFileSplittable() {
+  const std::string why = sourceFile ? whyUnsplittable(*sourceFile) : std::string();
+  if (sourceFile && why.empty())
+    return true;
+  // The file may have changed since it was counted. Step 1 shows what it would of it now: its own
+  // refusal, or, for a file that it would still take, a file without lines.
+  if (sourceFileAccepted())
+    sourceFileHasNoLines();
+  refuse(*this, sourceFile ? refusal(*sourceFile, why)
+                           : "File not selected or not readable. Please select a file to split.");
+  return false;
+}
+
+// The success text only when every step did its work.
+void Window1::splitSourceInto(const FolderItem& target, const std::string& baseName,
+                              const std::string& extension) {
+  Label& result = nonNil(result_text());
   result.Text("Working...");
-  if (!target.CreateAsFolder()) {
-    reportFailure(result,
-                  "The folder " + target.NativePath() +
-                      " could not be created, so the file was not split. Please select a folder "
-                      "you can write to.",
-                  "");
+  std::error_code why;
+  if (!target.CreateAsFolder(why)) {
+    reportFailure(result, folderNotCreated(target, why), "");
     return;
   }
   Shell shell;
-  shell.Execute(splitCommand(nonNil(window.sourceFile), target,
-                             nonNil(window.lines_slider()).Value(), window.useTRtrick));
+  shell.Execute(
+      splitCommand(nonNil(sourceFile), target, nonNil(lines_slider()).Value(), useTRtrick));
   if (shell.ErrorCode() != 0) {
     reportFailure(result,
                   "The file could not be split completely. The sub-files written so far are in " +
                       target.NativePath() + ".",
                   shell.Result());
+    return;
+  }
+  if (target.Count() == 0) {
+    // The file was emptied after the test. The folder is this run's own and holds nothing, so it
+    // goes and a second try does not find it; whatever appeared in it meanwhile keeps it.
+    std::string text = refusal(*sourceFile, "it was empty when split read it.");
+    if (!target.DeleteEmptyFolder())
+      text += " The folder " + target.NativePath() + " is left as it is.";
+    sourceFileHasNoLines();
+    refuse(*this, text);
     return;
   }
   if (extension.length() > 2) {
@@ -146,9 +236,9 @@ void splitInto(Window1& window, const FolderItem& target, const std::string& bas
   result.Text("File successfully split. check the " + target.Name() +
               " folder in the folder you selected.");
 }
-}  // namespace
 
 void Window1::PushButton3_Action(PushButton&) {
+  const WorkEnds workEnds(*this);
   SelectFolderDialog dialog;
   dialog.ActionButtonCaption("Select");
   dialog.Title("Select a folder for your sub-files");
@@ -156,34 +246,26 @@ void Window1::PushButton3_Action(PushButton&) {
   dialog.InitialDirectory(getFolderItemPref("outputFolder", SpecialFolder::Documents()));
   const std::shared_ptr<FolderItem> destination = dialog.ShowModal();
   setFolderItemPref("outputFolder", destination);
-  // The file may have been replaced since it was counted, by one that cannot be read or by a pipe
-  // or a device that the tools would read forever: nothing is made or run for it.
-  if (destination && !sourceFileAccepted())
+  // Nothing is made or run for a file that split cannot read to a piece.
+  if (!destination || !sourceFileSplittable())
     return;
 
-  if (destination) {
-    nonNil(ProgressWheel1()).Visible(true);
+  nonNil(ProgressWheel1()).Visible(true);
 
-    // The extension is found anywhere in the name, but always cut from its end.
-    const std::string name = nonNil(sourceFile).Name();
-    std::string extension;
-    if (textContains(name, ".csv"))
-      extension = ".csv";
-    else if (textContains(name, ".txt"))
-      extension = ".txt";
-    std::string baseName = extension.empty() ? name : textLeft(name, textLength(name) - 4);
-    baseName = replaceAll(replaceAll(replaceAll(baseName, " ", "-"), "(", ""), ")", "");
+  // The extension is found anywhere in the name, but always cut from its end.
+  const std::string name = nonNil(sourceFile).Name();
+  std::string extension;
+  if (textContains(name, ".csv"))
+    extension = ".csv";
+  else if (textContains(name, ".txt"))
+    extension = ".txt";
+  std::string baseName = extension.empty() ? name : textLeft(name, textLength(name) - 4);
+  baseName = replaceAll(replaceAll(replaceAll(baseName, " ", "-"), "(", ""), ")", "");
 
-    const std::shared_ptr<FolderItem> target = nonNil(destination).Child(baseName + "_split");
-    if (nonNil(target).Exists())
-      RuntimeMsgBox("Sub-files already exist. Please delete or rename the existing " +
-                    target->Name() + " folder.");
-    else
-      splitInto(*this, *target, baseName, extension);
-  }
-
-  Label& result = nonNil(result_text());
-  if (textEquals(result.Text(), "Working..."))
-    result.Text("");
-  nonNil(ProgressWheel1()).Visible(false);
+  const std::shared_ptr<FolderItem> target = nonNil(destination).Child(baseName + "_split");
+  if (nonNil(target).Exists())
+    RuntimeMsgBox("Sub-files already exist. Please delete or rename the existing " +
+                  target->Name() + " folder.");
+  else
+    splitSourceInto(*target, baseName, extension);
 }

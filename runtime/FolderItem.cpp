@@ -104,8 +104,31 @@ std::shared_ptr<FolderItem> FolderItem::Child(std::string_view name) const {
 }
 
 bool FolderItem::CreateAsFolder() const {
+  std::error_code why;
+  return CreateAsFolder(why);
+}
+
+bool FolderItem::CreateAsFolder(std::error_code& why) const {
+  // mkdir itself: create_directory calls an existing folder a failure with no reason.
+  if (::mkdir(path_.c_str(), 0777) == 0) {
+    why.clear();
+    return true;
+  }
+  why = std::error_code(errno, std::system_category());
+  return false;
+}
+
+int64_t FolderItem::Count() const {
   std::error_code error;
-  return !path_.empty() && fs::create_directory(path_, error) && !error;
+  int64_t count = 0;
+  for (fs::directory_iterator it(path_, error), end; !error && it != end; it.increment(error))
+    ++count;
+  return count;
+}
+
+bool FolderItem::DeleteEmptyFolder() const {
+  // rmdir removes nothing that holds an entry, whatever appeared in the folder meanwhile.
+  return !path_.empty() && ::rmdir(path_.c_str()) == 0;
 }
 
 namespace SpecialFolder {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 // What FolderItem::LastByte found at the end of a file.
 struct LastByteResult {
@@ -37,6 +39,14 @@ class FolderItem {
   std::shared_ptr<FolderItem> Child(std::string_view name) const;
   // Creates this item as a folder (its parent must exist); true when the folder was made.
   bool CreateAsFolder() const;
+  // The same, and when the folder was not made, why gives the system's reason: compare it with
+  // std::errc values, and its message() is the platform's own wording ("File name too long").
+  bool CreateAsFolder(std::error_code& why) const;
+  // The number of items in this folder; 0 for a folder that cannot be listed or is none.
+  int64_t Count() const;
+  // Removes this item when it is an empty folder, and nothing else: a file, or a folder that holds
+  // anything, stays. True when it was removed.
+  bool DeleteEmptyFolder() const;
 
  private:
   std::string path_;

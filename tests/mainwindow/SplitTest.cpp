@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/fs.h>
 #include <linux/securebits.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,6 +17,8 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -124,6 +129,26 @@ TEST_F(SplitTest, WhileTheToolsWorkTheWheelShowsAndTheResultSaysWorking) {
 
   EXPECT_TRUE(wheel);
   EXPECT_EQ(text, "Working...");
+  EXPECT_FALSE(window->ProgressWheel1()->Visible());
+}
+
+// An exception that leaves the press (here from the box that shows the rename command, while
+// the tools work) is shown by the runtime, and the wheel and "Working..." do not outlast it.
+TEST_F(SplitTest, AnExceptionStillEndsTheWork) {
+  choose(source("t.csv", "1\n2\n"));
+  const fs::path out = folder("out");
+  desktop->onMessage = [](const std::string& text) {
+    if (text.starts_with("for FILENAME"))
+      throw std::runtime_error("the box could not be shown");
+  };
+
+  splitInto(out);
+
+  EXPECT_EQ(desktop->messages(),
+            (Strings{renameShown(out / "t_split", "-t.csv"),
+                     "An exception of class std::runtime_error was not handled: the box could not "
+                     "be shown"}));
+  EXPECT_EQ(window->result_text()->Text(), "");
   EXPECT_FALSE(window->ProgressWheel1()->Visible());
 }
 
@@ -252,9 +277,15 @@ TEST_F(SplitTest, HostileNamesAreRenamedAndRunNothing) {
 
 const std::string notSelected = "File not selected or not readable. Please select a file to split.";
 
+std::string refusal(const std::string& name, const std::string& why) {
+  return "The file *" + name + "* cannot be split: " + why + " Please select a file to split.";
+}
+
 struct ChangedCase {
   const char* label;
   std::function<void(const fs::path& file)> change;
+  std::string why;    // the box's reason
+  std::string step1;  // what step 1 says of the file now
 };
 
 void PrintTo(const ChangedCase& c, std::ostream* os) {
@@ -295,56 +326,72 @@ class ModeBitsBind {
   bool active_ = false;
 };
 
-// The counted file is no longer one that has an end to read: the press refuses it as step 1
-// would, before any folder or command. Stand-ins record any tool that runs (and read nothing, so
-// that a fault shows as a failed test rather than a hang or a full disk).
-TEST_P(ChangedSource, IsRefusedBeforeAnythingIsMadeOrRun) {
+// The counted file is no longer one that split can read to a piece: the press refuses it before
+// any folder or command and says why, and an earlier run's success does not stay in the result
+// as if it were this one's. Stand-ins record any tool that runs (and read nothing, so that a
+// fault shows as a failed test rather than a hang or a full disk).
+TEST_P(ChangedSource, IsRefusedBeforeAnythingIsMadeOrRunAndSaysWhy) {
   const fs::path out = folder("out");
+  choose(source("earlier.tsv", "1\n2\n"));
+  splitInto(out);
+  ASSERT_EQ(window->result_text()->Text(), successText("earlier.tsv_split"));
   const fs::path file = source("changed.csv", "1\n2\n3\n");
   choose(file);
   ASSERT_TRUE(window->PushButton3()->Enabled());
   GetParam().change(file);
   ModeBitsBind modeBits;
-  if (::access(file.c_str(), R_OK) == 0 && fs::is_regular_file(file))
+  if (::access(file.c_str(), R_OK) == 0 && fs::is_regular_file(file) && fs::file_size(file) > 0)
     GTEST_SKIP() << "this thread reads files whatever their mode bits, and cannot give that up";
   const fs::path calls = home.path() / "calls";
   StandInTools tools(home.path() / "bin");
   for (const char* tool : {"split", "tr", "mv", "wc", "cat"})
     tools.add(tool, "echo \"$0\" >> " + ShellWord(calls.string()));
+  desktop->calls.clear();
+  prefs->setStringValue("outputFolder", "/elsewhere");
 
   splitInto(out);
 
-  EXPECT_EQ(window->step1text()->Text(), notSelected);
+  const std::string text = refusal("changed.csv", GetParam().why);
+  EXPECT_EQ(desktop->messages(), Strings{text});
+  EXPECT_EQ(window->result_text()->Text(), text);
+  EXPECT_EQ(window->step1text()->Text(), GetParam().step1);
   EXPECT_FALSE(window->GroupBox1()->Enabled());
   EXPECT_FALSE(window->PushButton3()->Enabled());
-  EXPECT_TRUE(namesIn(out).empty());
+  EXPECT_EQ(namesIn(out), Strings{"earlier.tsv_split"});
   EXPECT_FALSE(fs::exists(calls)) << readFile(calls);
-  EXPECT_TRUE(desktop->messages().empty());
-  EXPECT_EQ(window->result_text()->Text(), "");
   EXPECT_FALSE(window->ProgressWheel1()->Visible());
   EXPECT_EQ(storedOutputFolder(), out.string());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ChangedSource,
-    ::testing::Values(ChangedCase{"Pipe",
-                                  [](const fs::path& file) {
-                                    fs::remove(file);
-                                    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-                                  }},
-                      ChangedCase{"LinkToAnEndlessDevice",
-                                  [](const fs::path& file) {
-                                    fs::remove(file);
-                                    fs::create_symlink("/dev/zero", file);
-                                  }},
-                      ChangedCase{"Removed", [](const fs::path& file) { fs::remove(file); }},
-                      ChangedCase{
-                          "Unreadable",
-                          [](const fs::path& file) { fs::permissions(file, fs::perms::none); }},
-                      ChangedCase{"Folder", [](const fs::path& file) {
-                                    fs::remove(file);
-                                    fs::create_directory(file);
-                                  }}));
+    ::testing::Values(
+        ChangedCase{"Pipe",
+                    [](const fs::path& file) {
+                      fs::remove(file);
+                      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+                    },
+                    "it is no longer a regular file.", notSelected},
+        ChangedCase{"LinkToAnEndlessDevice",
+                    [](const fs::path& file) {
+                      fs::remove(file);
+                      fs::create_symlink("/dev/zero", file);
+                    },
+                    "it is no longer a regular file.", notSelected},
+        ChangedCase{"Removed", [](const fs::path& file) { fs::remove(file); },
+                    "it is no longer there.", notSelected},
+        ChangedCase{"Unreadable",
+                    [](const fs::path& file) { fs::permissions(file, fs::perms::none); },
+                    "it is not readable.", notSelected},
+        ChangedCase{"Folder",
+                    [](const fs::path& file) {
+                      fs::remove(file);
+                      fs::create_directory(file);
+                    },
+                    "it is no longer a regular file.", notSelected},
+        // split writes nothing for an empty file and succeeds; step 1 would count no line.
+        ChangedCase{"Emptied", [](const fs::path& file) { writeFile(file, ""); }, "it is empty.",
+                    "The file is *changed.csv* "}));
 
 // tr passes on part of the file and then fails, as on a read error: what split made of it is
 // not a success.
@@ -360,7 +407,7 @@ TEST_F(SplitTest, ATrThatFailsPartWayFailsTheSplit) {
 
   const fs::path target = out / "mac.tsv_split";
   const std::string summary = notSplitText(target);
-  EXPECT_EQ(desktop->messages(), Strings{summary + "\n\ntr: read error\n"});
+  EXPECT_EQ(desktop->messages(), Strings{summary + "\n\ntr: read error"});
   EXPECT_EQ(window->result_text()->Text(), summary);
   EXPECT_EQ(contentsIn(target), Strings{"a\nb\n"});
 }
@@ -385,10 +432,17 @@ std::string repeated(const std::string& text, int times) {
   return all;
 }
 
+// Numbered lines as a box shows them: no line break after the last.
+std::string linesShown(int first, int last) {
+  std::string lines = numberedLines(first, last);
+  lines.pop_back();
+  return lines;
+}
+
 struct PrintedCase {
   const char* label;
-  std::string body;  // the stand-in split's
-  std::string shown;
+  std::string body;   // the stand-in split's
+  std::string shown;  // below the summary and an empty line; nothing shows the summary alone
 };
 
 void PrintTo(const PrintedCase& c, std::ostream* os) {
@@ -398,7 +452,7 @@ void PrintTo(const PrintedCase& c, std::ostream* os) {
 class FailureBox : public MainRoadTest, public ::testing::WithParamInterface<PrintedCase> {};
 
 // A failure box shows a screenful of what the tool printed: its first and last lines, each cut
-// to what a screen holds, and the whole text when it fits.
+// to what a screen holds, and the whole text when it fits; it never ends in an empty line.
 TEST_P(FailureBox, ShowsAScreenfulOfWhatTheToolPrinted) {
   const fs::path out = folder("out");
   choose(source("p.tsv", "1\n2\n"));
@@ -408,26 +462,30 @@ TEST_P(FailureBox, ShowsAScreenfulOfWhatTheToolPrinted) {
   splitInto(out);
 
   const std::string summary = notSplitText(out / "p.tsv_split");
-  EXPECT_EQ(desktop->messages(), Strings{summary + "\n\n" + GetParam().shown});
+  const std::string& shown = GetParam().shown;
+  EXPECT_EQ(desktop->messages(), Strings{shown.empty() ? summary : summary + "\n\n" + shown});
   EXPECT_EQ(window->result_text()->Text(), summary);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, FailureBox,
     ::testing::Values(
-        PrintedCase{"TwentyLinesStayWhole", printsLines(20), numberedLines(1, 20)},
+        PrintedCase{"TwentyLinesStayWhole", printsLines(20), linesShown(1, 20)},
         PrintedCase{"TwentyOneLinesLoseTheMiddle", printsLines(21),
-                    numberedLines(1, 10) + "...\n" + numberedLines(12, 21)},
+                    numberedLines(1, 10) + "...\n" + linesShown(12, 21)},
+        PrintedCase{"LineBreaksAtTheEndAreNoLines", "printf 'a\\n\\nb\\n\\n\\n' >&2; exit 1",
+                    "a\n\nb"},
+        PrintedCase{"OnlyLineBreaksShowNothing", "printf '\\n\\n' >&2; exit 1", ""},
         PrintedCase{"ALineOf200BytesStaysWhole", printsOneLine("", "a", 200, ""),
-                    std::string(200, 'a') + "\n"},
+                    std::string(200, 'a')},
         // The start and the end of a longer line are kept: a tool names itself first and tells
         // what went wrong last.
         PrintedCase{"ALongerLineLosesItsMiddle",
                     printsOneLine("", "a", 100, "b" + std::string(100, 'c')),
-                    std::string(100, 'a') + "..." + std::string(100, 'c') + "\n"},
+                    std::string(100, 'a') + "..." + std::string(100, 'c')},
         // Both cuts fall inside two-byte characters, which go whole.
         PrintedCase{"ALongLineIsCutBetweenCharacters", printsOneLine("a", "\\303\\244", 150, "z"),
-                    "a" + repeated("\xC3\xA4", 49) + "..." + repeated("\xC3\xA4", 49) + "z\n"}));
+                    "a" + repeated("\xC3\xA4", 49) + "..." + repeated("\xC3\xA4", 49) + "z"}));
 
 // Megabytes of error output, with one line of megabytes among the first: the box still shows at
 // once, with the lines that tell where the tool started and where it ended.
@@ -451,7 +509,7 @@ TEST_F(SplitTest, AFloodOfErrorOutputIsCutToAScreenful) {
                               std::string(100, 'x') + "\n"))
       << box;
   EXPECT_TRUE(textContains(box, "\n...\n")) << box;
-  EXPECT_TRUE(box.ends_with("middle line\nlast line\n")) << box;
+  EXPECT_TRUE(box.ends_with("middle line\nlast line")) << box;
   EXPECT_EQ(window->result_text()->Text(), summary);
 }
 
@@ -493,9 +551,8 @@ TEST_P(TakenName, StopsTheRenameWithAFailure) {
 
   const std::string summary =
       "The file was split, but not every sub-file in " + target.string() + " could be renamed.";
-  EXPECT_EQ(desktop->messages(),
-            (Strings{renameShown(target, "-t.csv"),
-                     summary + "\n\n" + taken.string() + " already exists.\n"}));
+  EXPECT_EQ(desktop->messages(), (Strings{renameShown(target, "-t.csv"),
+                                          summary + "\n\n" + taken.string() + " already exists."}));
   EXPECT_EQ(window->result_text()->Text(), summary);
   EXPECT_EQ(namesIn(target), (Strings{"aaaa-t.csv", "aaab", "aaab-t.csv", "aaac"}));
   EXPECT_EQ(readFile(target / "aaab"), numberedLines(2, 2));
@@ -560,70 +617,129 @@ TEST_F(RenameTest, APieceThatMvSkipsIsAFailure) {
       "The file was split, but not every sub-file in " + target.string() + " could be renamed.";
   EXPECT_EQ(desktop->messages(),
             (Strings{renameShown(target, "-t.csv"),
-                     summary + "\n\n" + (target / "aaaa").string() + " was not renamed.\n"}));
+                     summary + "\n\n" + (target / "aaaa").string() + " was not renamed."}));
   EXPECT_EQ(window->result_text()->Text(), summary);
   EXPECT_EQ(readFile(target / "aaaa"), numberedLines(1, 1));
   EXPECT_EQ(readFile(target / "aaaa-t.csv"), "foreign");
 }
 
-// The source was emptied after the count, so split writes no piece: nothing to rename is no
-// failure.
-TEST_F(SplitTest, AFolderWithoutPiecesRenamesNothing) {
+// The source is emptied between the press's test and the split, so split writes nothing and
+// succeeds: no success is shown, and the empty folder, which the run made, goes.
+TEST_F(SplitTest, ASourceEmptiedAsTheSplitStartsIsNoSuccess) {
   const fs::path out = folder("out");
-  const fs::path file = source("empty.csv", "1\n");
+  const fs::path file = source("emptied.csv", "1\n2\n");
   choose(file);
-  writeFile(file, "");
+  StandInTools tools(home.path() / "bin");
+  tools.add("split", ": > " + ShellWord(file.string()) + "; PATH=/usr/bin:/bin exec split \"$@\"");
 
   splitInto(out);
 
-  const fs::path target = out / "empty_split";
-  EXPECT_EQ(desktop->messages(), (Strings{renameShown(target, "-empty.csv"), ""}));
-  EXPECT_TRUE(namesIn(target).empty());
-  EXPECT_EQ(window->result_text()->Text(), successText("empty_split"));
+  const std::string text = refusal("emptied.csv", "it was empty when split read it.");
+  EXPECT_EQ(desktop->messages(), Strings{text});
+  EXPECT_EQ(window->result_text()->Text(), text);
+  EXPECT_TRUE(namesIn(out).empty());
+  EXPECT_EQ(window->step1text()->Text(), "The file is *emptied.csv* ");
+  EXPECT_FALSE(window->PushButton3()->Enabled());
+  EXPECT_FALSE(window->ProgressWheel1()->Visible());
 }
+
+enum class Destination { Folder, File, Gone, NotWritable, Immutable };
 
 struct UnmakeableCase {
   const char* label;
   std::string sourceName;
-  std::string destination;  // in the test's folder; a file is made there when it ends in ".file"
+  Destination destination;
   std::string target;
+  std::string reason;  // the system's words, and the advice that follows them
 };
 
 void PrintTo(const UnmakeableCase& c, std::ostream* os) {
   *os << c.label;
 }
 
+// Marks a folder immutable for the object's lifetime, so that not even root may add to it.
+// Nothing changes where the file system or the process cannot.
+class Immutable {
+ public:
+  explicit Immutable(const fs::path& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    int flags = 0;
+    if (fd_ < 0 || ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0)
+      return;
+    flags |= FS_IMMUTABLE_FL;
+    active_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ~Immutable() {
+    int flags = 0;
+    if (active_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags &= ~FS_IMMUTABLE_FL;
+      ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+  Immutable(const Immutable&) = delete;
+  Immutable& operator=(const Immutable&) = delete;
+
+  bool active() const { return active_; }
+
+ private:
+  int fd_;
+  bool active_ = false;
+};
+
 class UnmakeableFolder : public MainRoadTest,
                          public ::testing::WithParamInterface<UnmakeableCase> {};
 
-// Root can write anywhere, so these folders fail for other reasons: the destination is a file, or
-// the new folder's name is too long for the file system.
-TEST_P(UnmakeableFolder, IsReportedAndNothingRuns) {
+// The box names the system's reason and gives only advice that can help: a name too long for the
+// file system is too long in any folder. Mode bits bind this thread as they bind an owner, where
+// it can give up root's override; a full disk and a read-only file system cannot be made here
+// without mounting one.
+TEST_P(UnmakeableFolder, SaysTheSystemsReasonAndNothingRuns) {
   const UnmakeableCase& c = GetParam();
-  fs::path out = home.work() / c.destination;
-  if (c.destination.ends_with(".file"))
+  const fs::path out = home.work() / "out";
+  if (c.destination == Destination::File)
     writeFile(out, "not a folder");
-  else
+  else if (c.destination != Destination::Gone)
     fs::create_directories(out);
+  if (c.destination == Destination::NotWritable)
+    fs::permissions(out, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
   choose(source(c.sourceName, "1\n2\n"));
+  std::optional<Immutable> immutable;
+  if (c.destination == Destination::Immutable && !immutable.emplace(out).active())
+    GTEST_SKIP() << "this file system or process cannot mark a folder immutable";
+  ModeBitsBind modeBits;
+  if (c.destination == Destination::NotWritable && ::access(out.c_str(), W_OK) == 0)
+    GTEST_SKIP() << "this thread writes whatever the mode bits, and cannot give that up";
 
   splitInto(out);
 
   const std::string text = "The folder " + (out / c.target).string() +
-                           " could not be created, so the file was not split. Please select a "
-                           "folder you can write to.";
+                           " could not be created, so the file was not split: " + c.reason;
   EXPECT_EQ(desktop->messages(), Strings{text});
   EXPECT_EQ(window->result_text()->Text(), text);
   std::error_code unreachable;  // the long name cannot even be looked up
   EXPECT_FALSE(fs::exists(out / c.target, unreachable));
+  EXPECT_FALSE(window->ProgressWheel1()->Visible());
   EXPECT_EQ(storedOutputFolder(), out.string());
 }
 
+const std::string writeAdvice = " Please select a folder you can write to.";
+
 INSTANTIATE_TEST_SUITE_P(
     Folders, UnmakeableFolder,
-    ::testing::Values(UnmakeableCase{"DestinationIsAFile", "a.tsv", "out.file", "a.tsv_split"},
-                      UnmakeableCase{"NameTooLong", std::string(248, 'x') + ".tsv", "out",
-                                     std::string(248, 'x') + ".tsv_split"}));
+    ::testing::Values(UnmakeableCase{"NameTooLong", std::string(251, 'x') + ".txt",
+                                     Destination::Folder, std::string(251, 'x') + "_split",
+                                     "File name too long."},
+                      UnmakeableCase{"DestinationIsAFile", "a.tsv", Destination::File,
+                                     "a.tsv_split", "Not a directory."},
+                      UnmakeableCase{"DestinationIsGone", "a.tsv", Destination::Gone, "a.tsv_split",
+                                     "No such file or directory."},
+                      UnmakeableCase{"DestinationIsNotWritable", "a.tsv", Destination::NotWritable,
+                                     "a.tsv_split", "Permission denied." + writeAdvice},
+                      UnmakeableCase{"DestinationIsImmutable", "a.tsv", Destination::Immutable,
+                                     "a.tsv_split", "Operation not permitted." + writeAdvice}));
 
 // Writes beyond a size fail for the tools the press starts, as a full disk would; the test
 // process ignores the signal so that the tools see the error instead of dying.

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "runtime/FolderItem.h"
 #include "runtime/Shell.h"
@@ -44,6 +45,58 @@ TEST(FolderItemTest, ExistenceReadabilityAndFolderCreation) {
   writeFile(home.work() / "file", "x");
   EXPECT_TRUE(FolderItem((home.work() / "file").string()).IsReadable());
   EXPECT_FALSE(FolderItem((home.work() / "nothing").string()).IsReadable());
+}
+
+// The reason is the system's, in its own words; a folder that is made leaves none.
+TEST(FolderItemTest, AFolderThatIsNotMadeSaysWhy) {
+  TempHome home;
+  const fs::path w = home.work();
+  writeFile(w / "file", "x");
+  fs::create_directory(w / "taken");
+  const struct {
+    fs::path path;
+    std::errc error;
+    const char* words;
+  } cases[] = {
+      {w / "taken", std::errc::file_exists, "File exists"},
+      {w / "missing/inner", std::errc::no_such_file_or_directory, "No such file or directory"},
+      {w / "file/inner", std::errc::not_a_directory, "Not a directory"},
+      {w / std::string(256, 'x'), std::errc::filename_too_long, "File name too long"},
+  };
+  for (const auto& c : cases) {
+    std::error_code why = std::make_error_code(std::errc::interrupted);
+    EXPECT_FALSE(FolderItem(c.path.string()).CreateAsFolder(why)) << c.path;
+    EXPECT_EQ(why, c.error) << c.path;
+    EXPECT_EQ(why.message(), c.words) << c.path;
+  }
+  std::error_code why = std::make_error_code(std::errc::interrupted);
+  EXPECT_TRUE(FolderItem((w / "new").string()).CreateAsFolder(why));
+  EXPECT_FALSE(why);
+  EXPECT_TRUE(fs::is_directory(w / "new"));
+}
+
+// Only an empty folder goes: a file, or a folder that holds anything, stays as it is.
+TEST(FolderItemTest, CountAndDeleteEmptyFolder) {
+  TempHome home;
+  const fs::path w = home.work();
+  fs::create_directory(w / "empty");
+  fs::create_directories(w / "full/inner");
+  writeFile(w / "full/file", "x");
+  writeFile(w / "file", "x");
+  const struct {
+    const char* name;
+    int64_t count;
+    bool deleted;
+  } cases[] = {{"empty", 0, true}, {"full", 2, false}, {"file", 0, false}, {"nothing", 0, false}};
+  for (const auto& c : cases) {
+    const FolderItem item((w / c.name).string());
+    EXPECT_EQ(item.Count(), c.count) << c.name;
+    EXPECT_EQ(item.DeleteEmptyFolder(), c.deleted) << c.name;
+  }
+  EXPECT_FALSE(fs::exists(w / "empty"));
+  EXPECT_EQ(readFile(w / "file"), "x");
+  EXPECT_EQ(readFile(w / "full/file"), "x");
+  EXPECT_TRUE(fs::is_directory(w / "full/inner"));
 }
 
 // Links are followed: a link to a file is a file, a link to a pipe or to nothing is not.
