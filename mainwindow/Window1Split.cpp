@@ -97,8 +97,10 @@ std::string screenful(const std::string& printed) {
     lines.insert(lines.end(), last.rbegin(), last.rend());
   }
   std::string shown = shownLine(lines.front());
-  for (size_t i = 1; i < lines.size(); ++i)
-    shown += "\n" + shownLine(lines[i]);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    shown += '\n';
+    shown += shownLine(lines[i]);
+  }
   return shown;
 }
 
