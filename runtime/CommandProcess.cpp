@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -606,13 +607,16 @@ CommandProcess::~CommandProcess() {
 CommandProcess::Reading CommandProcess::readFrom(int descriptor, KeptOutput& into) {
   if (descriptor < 0)
     return Reading::end;
-  if (buffer_.empty())
-    buffer_.resize(1 << 20);
+  // A pipe holds 64 KiB unless widened: a read never gives more. Left unfilled until read into,
+  // so that a command that prints a line costs no more than the line.
+  constexpr size_t bufferSize = 64 * 1024;
+  if (!buffer_)
+    buffer_ = std::make_unique_for_overwrite<char[]>(bufferSize);
   // A bounded amount at a time, so that a chatty command cannot keep the windows from painting.
-  for (size_t taken = 0; taken < 16 * buffer_.size();) {
-    const ssize_t got = read(descriptor, buffer_.data(), buffer_.size());
+  for (size_t taken = 0; taken < 16 * bufferSize;) {
+    const ssize_t got = read(descriptor, buffer_.get(), bufferSize);
     if (got > 0) {
-      into.Add(buffer_.data(), static_cast<size_t>(got));
+      into.Add(buffer_.get(), static_cast<size_t>(got));
       taken += static_cast<size_t>(got);
     } else if (got == -1 && errno == EINTR) {
       continue;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
-#include <vector>
 
 // What a command printed on one stream, kept up to a bound: the first and the last 64 KiB. What
 // lies between is read and dropped, so that no tool can fill the memory however much it prints.
@@ -93,6 +93,6 @@ class CommandProcess {
   int outputPipe_ = -1, errorPipe_ = -1;
   std::string startFailure_;
   KeptOutput output_, errors_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
   int errorCode_ = -1;
 };
