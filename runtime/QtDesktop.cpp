@@ -19,6 +19,7 @@
 
 #include "runtime/Desktop.h"
 #include "runtime/RuntimeBusy.h"
+#include "runtime/Window.h"
 
 namespace {
 QString qt(const std::string& text) {
@@ -47,6 +48,10 @@ std::shared_ptr<FolderItem> folderItem(const QString& path) {
   if (path.isEmpty())
     return nullptr;
   return std::make_shared<FolderItem>(path.toStdString());
+}
+
+QWidget* widgetOf(const std::shared_ptr<Window>& window) {
+  return window ? window->widget() : nullptr;
 }
 
 // The screen a box shows on: its parent's, else the one under the pointer, as Qt places it.
@@ -133,23 +138,29 @@ class MessageBox : public QDialog {
 
 // Each dialog waits in a loop of its own: close and quit requests wait for it too (RuntimeBusy),
 // which an exit of the application's loop would end early.
+// Each dialog is the child of the window of ours that it speaks for, the one in front: the window
+// system keeps the dialog with that window, and Qt centres it there. The window is held while the
+// dialog is open: a handler that runs meanwhile may close it, and a window that went would take
+// its child, the dialog, with it.
 class QtDesktop : public Desktop {
  public:
   void ShowMessage(const std::string& text) override {
     RuntimeBusy busy;
-    MessageBox box(QApplication::activeWindow(), qt(text));
+    const auto window = RuntimeFrontmostWindow();
+    MessageBox box(widgetOf(window), qt(text));
     box.exec();
   }
 
   std::shared_ptr<FolderItem> ChooseFileToOpen(const std::vector<FileFilter>& filters) override {
     RuntimeBusy busy;
-    return folderItem(
-        QFileDialog::getOpenFileName(QApplication::activeWindow(), {}, {}, nameFilters(filters)));
+    const auto window = RuntimeFrontmostWindow();
+    return folderItem(QFileDialog::getOpenFileName(widgetOf(window), {}, {}, nameFilters(filters)));
   }
 
   std::shared_ptr<FolderItem> ChooseFolder(const FolderDialogRequest& request) override {
     RuntimeBusy busy;
-    QFileDialog dialog(QApplication::activeWindow(), qt(request.title));
+    const auto window = RuntimeFrontmostWindow();
+    QFileDialog dialog(widgetOf(window), qt(request.title));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::Accept, qt(request.actionButtonCaption));

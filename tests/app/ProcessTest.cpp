@@ -50,6 +50,18 @@ class ProbeProcess {
   std::string errors;
 };
 
+std::string repeated(const std::string& part, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i)
+    text += part;
+  return text;
+}
+
+const std::string reportWords = repeated("annual_report_of_the_regional_office_", 6);
+// A file's name without its extension: with "_split", a folder name of 255 bytes, the most a name
+// can have.
+const std::string name249 = "Geschäftsbericht_Süd_" + reportWords + "2024";
+
 TEST(Process, TheWindowSystemGetsEveryTitleExactlyAsTheProgramSetsIt) {
   VirtualDisplay display;
   ASSERT_FALSE(display.name().isEmpty()) << "Xvfb could not be started";
@@ -58,6 +70,33 @@ TEST(Process, TheWindowSystemGetsEveryTitleExactlyAsTheProgramSetsIt) {
             (std::vector<std::string>{"main window\tVardle SE", "About window\tAbout Vardle SE...",
                                       "review window\tThanks!", "message box\tVardle SE",
                                       "folder dialog\tSelect a folder for your sub-files"}))
+      << probe.errors;
+}
+
+// Under an X server without a window manager, as under one, Qt gives each dialog a window to
+// belong to (WM_TRANSIENT_FOR) and centres it on that: the window of ours in front, not whatever
+// Qt last saw active. Nothing of ours is active right after a dialog has closed, nor while
+// another program has the keyboard, and under a bare X server often not at all.
+TEST(Process, DialogsAndBoxesBelongToOurWindowInFront) {
+  TempHome files;
+  const fs::path source = files.work() / (name249 + ".csv");
+  writeFile(source, numberedLines(1, 3));
+  const fs::path out = files.work() / "out";
+  fs::create_directories(out / (name249 + "_split"));
+
+  VirtualDisplay display;
+  ASSERT_FALSE(display.name().isEmpty()) << "Xvfb could not be started";
+  ProbeProcess probe(
+      {"owners", QString::fromStdString(source.string()), QString::fromStdString(out.string())},
+      &display);
+  EXPECT_EQ(probe.finish(), (std::vector<std::string>{
+                                "open-file dialog\tmain window\tcentred on it",
+                                "folder dialog\tmain window\tcentred on it",
+                                "box after the folder dialog\tmain window\tcentred on it",
+                                "box with the About window in front\tAbout window\tcentred on it",
+                                "box once the About window is hidden\tmain window\tcentred on it",
+                                "box with the main window clicked\tmain window\tcentred on it",
+                                "box in the background\tmain window\tcentred on it"}))
       << probe.errors;
 }
 
