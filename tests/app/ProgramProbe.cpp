@@ -12,15 +12,27 @@
 //                                 in front in turn and with the program in the background; prints
 //                                 for each dialog and box the window of ours that the window
 //                                 system has it belong to, and whether it is centred on it
+//   program_probe copy WHERE TEXT [FROM LENGTH]
+//                                 shows TEXT in a box, selects LENGTH characters from FROM in it
+//                                 when given, presses Control-C with the focus WHERE ("ok", after
+//                                 Control-A, or "text", after a click into it), prints "copied"
+//                                 and keeps the box until a line comes on standard input
+//   program_probe paste           prints the text on the X clipboard as another program gets it,
+//                                 without starting the program
 
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSocketNotifier>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -223,6 +235,29 @@ void owners(const std::string& file, const std::string& folder) {
   RuntimeMsgBox("A message.");
 }
 
+void copy(const std::string& where, const std::string& text, int from, int length) {
+  answerModals();
+  answers.push_back([=](QWidget& box) {
+    auto* view = box.findChild<QTextEdit*>();
+    if (where == "text")
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(1, 1));
+    if (length > 0) {
+      // As a drag of the mouse over the text would.
+      QTextCursor selection(view->document());
+      selection.setPosition(from);
+      selection.setPosition(from + length, QTextCursor::KeepAnchor);
+      view->setTextCursor(selection);
+    } else if (where == "ok") {
+      QTest::keyClick(box.focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    }
+    QTest::keyClick(box.focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    std::cout << "copied" << std::endl;
+    auto* input = new QSocketNotifier(0, QSocketNotifier::Read, &box);
+    QObject::connect(input, &QSocketNotifier::activated, &box, &QWidget::close);
+  });
+  RuntimeMsgBox(text);
+}
+
 void printTitle(const char* what, const QWidget& window) {
   std::cout << what << '\t' << windowSystemTitle(window) << std::endl;
 }
@@ -281,17 +316,27 @@ void printTitles() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string mode = argc > 1 ? argv[1] : "";
-  const std::string file = argc > 2 ? argv[2] : "", folder = argc > 3 ? argv[3] : "";
+  const std::vector<std::string> arguments(argv, argv + argc);
+  const auto argument = [arguments](size_t i) { return i < arguments.size() ? arguments[i] : ""; };
+  const std::string mode = argument(1);
+  const std::string file = argument(2), folder = argument(3);
+  if (mode == "paste") {
+    QApplication application(argc, argv);
+    std::cout << QGuiApplication::clipboard()->text().toStdString() << std::flush;
+    return 0;
+  }
   RuntimeInit(argc, argv, appDisplayName, "1.0.0");
   // Runs after the application's Open event, which shows the main window.
-  RunFrameworkInitialization([mode, file, folder] {
+  RunFrameworkInitialization([mode, file, folder, argument] {
     if (mode == "titles") {
       printTitles();
     } else if (mode == "split") {
       split(file, folder);
     } else if (mode == "owners") {
       owners(file, folder);
+    } else if (mode == "copy") {
+      copy(argument(2), argument(3), std::atoi(argument(4).c_str()),
+           std::atoi(argument(5).c_str()));
     } else if (mode == "exit-in-loop") {
       std::exit(1);
     } else if (mode == "wait") {
