@@ -1,14 +1,17 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -19,6 +22,7 @@
 
 #include "runtime/Desktop.h"
 #include "runtime/RuntimeBusy.h"
+#include "runtime/Window.h"
 
 namespace {
 QString qt(const std::string& text) {
@@ -49,6 +53,10 @@ std::shared_ptr<FolderItem> folderItem(const QString& path) {
   return std::make_shared<FolderItem>(path.toStdString());
 }
 
+QWidget* widgetOf(const std::shared_ptr<Window>& window) {
+  return window ? window->widget() : nullptr;
+}
+
 // The screen a box shows on: its parent's, else the one under the pointer, as Qt places it.
 QScreen* screenFor(QWidget* parent) {
   if (parent)
@@ -61,13 +69,15 @@ QScreen* screenFor(QWidget* parent) {
 // A message box whose every character can be read: a label cuts a path or a command that is wider
 // than the box at its edge, so the text goes into a view that wraps inside such a word, keeps the
 // box within the screen and scrolls what the screen cannot hold. The text stays as it is, to be
-// selected and copied.
+// selected and copied. Control-C copies the selection, or the whole text when nothing is selected,
+// wherever the focus is in the box (it starts on OK).
 class MessageBox : public QDialog {
  public:
-  MessageBox(QWidget* parent, const QString& text) : QDialog(parent) {
+  MessageBox(QWidget* parent, const QString& text) : QDialog(parent), text_(text) {
     setWindowTitle(QApplication::applicationName());
     setModal(true);
-    auto* view = new QTextEdit(this);
+    view_ = new QTextEdit(this);
+    auto* view = view_;
     view->setReadOnly(true);
     view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     view->setFrameShape(QFrame::NoFrame);
@@ -84,10 +94,36 @@ class MessageBox : public QDialog {
     layout->setSizeConstraint(QLayout::SetFixedSize);
     fit(*view, screenFor(parent)->availableGeometry().size() - windowFrame(parent),
         buttons->sizeHint().height());
+    view->installEventFilter(this);
     buttons->button(QDialogButtonBox::Ok)->setFocus();
   }
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Copy))
+      copy();
+    else
+      QDialog::keyPressEvent(event);
+  }
+
+  // The view would copy only a selection, and that with its no-break spaces made plain.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == view_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+      copy();
+      return true;
+    }
+    return QDialog::eventFilter(watched, event);
+  }
+
  private:
+  void copy() {
+    const QTextCursor cursor = view_->textCursor();
+    QGuiApplication::clipboard()->setText(
+        cursor.hasSelection() ? cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n')
+                              : text_);
+  }
+
   // What the window system adds around the box: what it tells once the box's window exists, else
   // as much as around the parent, else room for a title bar.
   QSize windowFrame(QWidget* parent) {
@@ -129,27 +165,36 @@ class MessageBox : public QDialog {
       view.setFixedSize(width + scrollBar, std::max(1, room));
     }
   }
+
+  QString text_;
+  QTextEdit* view_;
 };
 
 // Each dialog waits in a loop of its own: close and quit requests wait for it too (RuntimeBusy),
 // which an exit of the application's loop would end early.
+// Each dialog is the child of the window of ours that it speaks for, the one in front: the window
+// system keeps the dialog with that window, and Qt centres it there. The window is held while the
+// dialog is open: a handler that runs meanwhile may close it, and a window that went would take
+// its child, the dialog, with it.
 class QtDesktop : public Desktop {
  public:
   void ShowMessage(const std::string& text) override {
     RuntimeBusy busy;
-    MessageBox box(QApplication::activeWindow(), qt(text));
+    const auto window = RuntimeFrontmostWindow();
+    MessageBox box(widgetOf(window), qt(text));
     box.exec();
   }
 
   std::shared_ptr<FolderItem> ChooseFileToOpen(const std::vector<FileFilter>& filters) override {
     RuntimeBusy busy;
-    return folderItem(
-        QFileDialog::getOpenFileName(QApplication::activeWindow(), {}, {}, nameFilters(filters)));
+    const auto window = RuntimeFrontmostWindow();
+    return folderItem(QFileDialog::getOpenFileName(widgetOf(window), {}, {}, nameFilters(filters)));
   }
 
   std::shared_ptr<FolderItem> ChooseFolder(const FolderDialogRequest& request) override {
     RuntimeBusy busy;
-    QFileDialog dialog(QApplication::activeWindow(), qt(request.title));
+    const auto window = RuntimeFrontmostWindow();
+    QFileDialog dialog(widgetOf(window), qt(request.title));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::Accept, qt(request.actionButtonCaption));

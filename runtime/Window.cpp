@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <algorithm>
+#include <cstdint>
 
 #include "runtime/Dispatch.h"
 #include "runtime/Label.h"
@@ -36,11 +37,25 @@ void releaseClosedWindows() {
   registry().closed.clear();
 }
 
+// Counts the times that a window of ours came to the front, so that the runtime knows which came
+// last without asking the window system: that has no answer while another program is active, nor
+// yet while a window that has just closed hands the activation back.
+uint64_t broughtForward = 0;
+
 class MainWidget : public QMainWindow {
  public:
   Window* owner = nullptr;
+  uint64_t inFront = 0;  // when it last came to the front
+
+  void bringForward() { inFront = ++broughtForward; }
 
  protected:
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+      bringForward();
+    QMainWindow::changeEvent(event);
+  }
+
   // The close button closes the window the runtime's way; Close hides the Qt window itself. A
   // request that comes while a handler runs waits for it, so the work ends before the window.
   void closeEvent(QCloseEvent* event) override {
@@ -197,6 +212,7 @@ void Window::Show() {
   impl_->main->show();
   impl_->main->raise();
   impl_->main->activateWindow();
+  impl_->main->bringForward();
 }
 
 void Window::Hide() {
@@ -391,6 +407,21 @@ std::shared_ptr<Window> RuntimeGetImplicitWindow(std::string_view className) {
   auto& implicit = registry().implicit;
   auto found = implicit.find(className);
   return found == implicit.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<Window> RuntimeFrontmostWindow() {
+  std::shared_ptr<Window> frontmost;
+  uint64_t inFront = 0;
+  for (Window* window : registry().live) {
+    const auto* main = static_cast<const MainWidget*>(window->widget());
+    if (!main->isVisible() || main->isMinimized() || (frontmost && main->inFront <= inFront))
+      continue;
+    if (auto held = window->weak_from_this().lock()) {
+      frontmost = std::move(held);
+      inFront = main->inFront;
+    }
+  }
+  return frontmost;
 }
 
 bool RuntimeHandleMenuItem(std::string_view itemName) {

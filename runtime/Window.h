@@ -88,6 +88,10 @@ class Window : public std::enable_shared_from_this<Window> {
 
 // The window that the runtime keeps as the implicit instance of className, or Nil.
 std::shared_ptr<Window> RuntimeGetImplicitWindow(std::string_view className);
+// The window that a message or a dialog speaks for: of the visible windows that are not minimized,
+// the one that was shown or activated last, whether or not the program is active; Nil when there
+// is none.
+std::shared_ptr<Window> RuntimeFrontmostWindow();
 // Runs the menu handler bound to itemName by the active window or, when it bound none, by the
 // first window that did; false when no window bound one.
 bool RuntimeHandleMenuItem(std::string_view itemName);

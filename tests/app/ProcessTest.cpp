@@ -34,12 +34,22 @@ class ProbeProcess {
     process.start(PROGRAM_PROBE, arguments);
   }
 
+  // Reads what the probe prints up to the line given (a hang guard only); false when it ended
+  // first.
+  bool waitForLine(const std::string& wanted) {
+    while (process.canReadLine() || process.waitForReadyRead(120000))
+      if (process.canReadLine() && process.readLine().trimmed().toStdString() == wanted)
+        return true;
+    return false;
+  }
+
   // Waits for the probe to end (a hang guard only) and gives the lines it printed.
   std::vector<std::string> finish() {
     EXPECT_TRUE(process.waitForFinished(120000)) << "the probe did not end";
     errors = process.readAllStandardError().toStdString();
+    output = process.readAllStandardOutput().toStdString();
     std::vector<std::string> lines;
-    for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
+    for (const QByteArray& line : QByteArray::fromStdString(output).split('\n'))
       if (!line.isEmpty())
         lines.push_back(line.toStdString());
     return lines;
@@ -47,8 +57,20 @@ class ProbeProcess {
 
   TempHome home;  // before the process, which inherits HOME and XDG_DATA_HOME
   QProcess process;
-  std::string errors;
+  std::string output, errors;
 };
+
+std::string repeated(const std::string& part, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i)
+    text += part;
+  return text;
+}
+
+const std::string reportWords = repeated("annual_report_of_the_regional_office_", 6);
+// A file's name without its extension: with "_split", a folder name of 255 bytes, the most a name
+// can have.
+const std::string name249 = "Geschäftsbericht_Süd_" + reportWords + "2024";
 
 TEST(Process, TheWindowSystemGetsEveryTitleExactlyAsTheProgramSetsIt) {
   VirtualDisplay display;
@@ -60,6 +82,86 @@ TEST(Process, TheWindowSystemGetsEveryTitleExactlyAsTheProgramSetsIt) {
                                       "folder dialog\tSelect a folder for your sub-files"}))
       << probe.errors;
 }
+
+// Under an X server without a window manager, as under one, Qt gives each dialog a window to
+// belong to (WM_TRANSIENT_FOR) and centres it on that: the window of ours in front, not whatever
+// Qt last saw active. Nothing of ours is active right after a dialog has closed, nor while
+// another program has the keyboard, and under a bare X server often not at all.
+TEST(Process, DialogsAndBoxesBelongToOurWindowInFront) {
+  TempHome files;
+  const fs::path source = files.work() / (name249 + ".csv");
+  writeFile(source, numberedLines(1, 3));
+  const fs::path out = files.work() / "out";
+  fs::create_directories(out / (name249 + "_split"));
+
+  VirtualDisplay display;
+  ASSERT_FALSE(display.name().isEmpty()) << "Xvfb could not be started";
+  ProbeProcess probe(
+      {"owners", QString::fromStdString(source.string()), QString::fromStdString(out.string())},
+      &display);
+  EXPECT_EQ(probe.finish(), (std::vector<std::string>{
+                                "open-file dialog\tmain window\tcentred on it",
+                                "folder dialog\tmain window\tcentred on it",
+                                "box after the folder dialog\tmain window\tcentred on it",
+                                "box with the About window in front\tAbout window\tcentred on it",
+                                "box once the About window is hidden\tmain window\tcentred on it",
+                                "box with the main window clicked\tmain window\tcentred on it",
+                                "box in the background\tmain window\tcentred on it"}))
+      << probe.errors;
+}
+
+struct CopyCase {
+  const char* name;
+  const char* focus;     // where Control-C is pressed: "ok" or "text"
+  std::string selected;  // empty: nothing is
+};
+
+void PrintTo(const CopyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CopyFromABox : public ::testing::TestWithParam<CopyCase> {};
+
+// A folder name of 255 bytes with a no-break space in it, as the box of a failed split shows it.
+const std::string folder255 =
+    "/home/someone/Documents/Q3\u00a0Geschäftsbericht_Süd_" + reportWords + "_split";
+const std::string failedSplit =
+    "The file could not be split completely. The sub-files written so far are in " + folder255 +
+    ".\n\nsplit: write error: No space left on device\n";
+
+// Control-C in a box, read back from the X clipboard by another program: what is selected, else
+// the box's whole text, each exactly as the box has it.
+TEST_P(CopyFromABox, PutsTheTextOnTheClipboard) {
+  const CopyCase& c = GetParam();
+  VirtualDisplay display;
+  ASSERT_FALSE(display.name().isEmpty()) << "Xvfb could not be started";
+  QStringList arguments{"copy", c.focus, QString::fromStdString(failedSplit)};
+  if (!c.selected.empty()) {
+    // In characters, as the box counts them.
+    const size_t at = failedSplit.find(c.selected);
+    ASSERT_NE(at, std::string::npos);
+    arguments << QString::number(QString::fromStdString(failedSplit.substr(0, at)).size())
+              << QString::number(QString::fromStdString(c.selected).size());
+  }
+  ProbeProcess box(arguments, &display);
+  ASSERT_TRUE(box.waitForLine("copied")) << box.process.readAllStandardError().toStdString();
+
+  ProbeProcess paste({"paste"}, &display);
+  paste.finish();
+  box.process.write("\n");
+  box.finish();
+  EXPECT_EQ(box.process.exitCode(), 0) << box.errors;
+  EXPECT_EQ(paste.output, c.selected.empty() ? failedSplit : c.selected) << paste.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, CopyFromABox,
+                         ::testing::Values(CopyCase{"NothingSelectedOnOk", "ok", ""},
+                                           CopyCase{"NothingSelectedInText", "text", ""},
+                                           CopyCase{"SelectionOnOk", "ok", folder255},
+                                           CopyCase{"SelectionInText", "text", folder255},
+                                           CopyCase{"SelectionOverLinesOnOk", "ok",
+                                                    "_split.\n\nsplit: write error"}),
+                         [](const auto& info) { return info.param.name; });
 
 struct EndCase {
   const char* name;

@@ -7,15 +7,39 @@
 //   program_probe wait            prints "shown" and runs until the display goes away
 //   program_probe quit            quits, as the user would
 //   program_probe split FILE DIR  picks FILE and splits it into DIR, answering the dialogs itself
+//   program_probe owners FILE DIR picks FILE and DIR in the real dialogs (DIR already holds the
+//                                 folder for FILE's sub-files), then shows boxes with each window
+//                                 in front in turn and with the program in the background; prints
+//                                 for each dialog and box the window of ours that the window
+//                                 system has it belong to, and whether it is centred on it
+//   program_probe copy WHERE TEXT [FROM LENGTH]
+//                                 shows TEXT in a box, selects LENGTH characters from FROM in it
+//                                 when given, presses Control-C with the focus WHERE ("ok", after
+//                                 Control-A, or "text", after a click into it), prints "copied"
+//                                 and keeps the box until a line comes on standard input
+//   program_probe paste           prints the text on the X clipboard as another program gets it,
+//                                 without starting the program
 
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -34,12 +58,20 @@
 #include "runtime/RuntimeException.h"
 
 namespace {
+template <class Reply>
+std::unique_ptr<Reply, decltype(&std::free)> owned(Reply* reply) {
+  return {reply, &std::free};
+}
+
 xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
   const auto cookie =
       xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-      xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+  const auto reply = owned(xcb_intern_atom_reply(connection, cookie, nullptr));
   return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+xcb_window_t xWindow(const QWidget& window) {
+  return static_cast<xcb_window_t>(window.winId());
 }
 
 // _NET_WM_NAME: the title that window managers show.
@@ -49,14 +81,181 @@ std::string windowSystemTitle(const QWidget& window) {
     return "(not on X11)";
   xcb_connection_t* connection = x11->connection();
   const auto cookie =
-      xcb_get_property(connection, 0, static_cast<xcb_window_t>(window.winId()),
-                       atom(connection, "_NET_WM_NAME"), atom(connection, "UTF8_STRING"), 0, 1024);
-  std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-      xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+      xcb_get_property(connection, 0, xWindow(window), atom(connection, "_NET_WM_NAME"),
+                       atom(connection, "UTF8_STRING"), 0, 1024);
+  const auto reply = owned(xcb_get_property_reply(connection, cookie, nullptr));
   if (!reply)
     return "(no reply)";
   return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
                      static_cast<size_t>(xcb_get_property_value_length(reply.get())));
+}
+
+xcb_connection_t* xConnection() {
+  return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// WM_TRANSIENT_FOR: the window that window managers keep a dialog with.
+xcb_window_t transientFor(xcb_window_t window) {
+  xcb_connection_t* connection = xConnection();
+  const auto reply = owned(xcb_get_property_reply(
+      connection,
+      xcb_get_property(connection, 0, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
+      nullptr));
+  if (!reply || xcb_get_property_value_length(reply.get()) != sizeof(xcb_window_t))
+    return XCB_NONE;
+  return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+}
+
+// Where the X server has the window, on the screen.
+QRect screenGeometry(xcb_window_t window) {
+  xcb_connection_t* connection = xConnection();
+  const auto geometry =
+      owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+  if (!geometry)
+    return {};
+  const auto origin = owned(xcb_translate_coordinates_reply(
+      connection, xcb_translate_coordinates(connection, window, geometry->root, 0, 0), nullptr));
+  if (!origin)
+    return {};
+  return {origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+}
+
+std::string nameOf(xcb_window_t window) {
+  if (window == xWindow(*Window1::instance()->widget()))
+    return "main window";
+  if (const auto about = RuntimeGetImplicitWindow("HelpAbout.HelpAbout"))
+    if (window == xWindow(*about->widget()))
+      return "About window";
+  return "no window of ours";
+}
+
+// Prints the window of ours that the dialog belongs to, and whether the dialog is centred on it.
+// Qt places a dialog before the window manager has framed it and leaves room for a title bar that
+// no window manager draws here, and the screen's edge may push a large dialog aside: within 48
+// pixels, far less than the screen's centre is from the main window's.
+void printOwner(const char* what, const QWidget& dialog) {
+  const xcb_window_t owner = transientFor(xWindow(dialog));
+  const QPoint offset = screenGeometry(xWindow(dialog)).center() - screenGeometry(owner).center();
+  std::cout << what << '\t' << nameOf(owner) << '\t';
+  if (std::abs(offset.x()) <= 48 && std::abs(offset.y()) <= 48)
+    std::cout << "centred on it";
+  else
+    std::cout << "off its centre by " << offset.x() << "," << offset.y();
+  std::cout << std::endl;
+}
+
+// What to do with each modal window that comes up, in order, once it is on the screen.
+std::deque<std::function<void(QWidget&)>> answers;
+
+void answerModals() {
+  auto* timer = new QTimer(qApp);
+  QObject::connect(timer, &QTimer::timeout, [last = QPointer<QWidget>()]() mutable {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (answers.empty() || !modal || modal == last || !modal->windowHandle() ||
+        !modal->windowHandle()->isExposed())
+      return;
+    last = modal;
+    const auto answer = std::move(answers.front());
+    answers.pop_front();
+    answer(*modal);
+  });
+  timer->start(10);
+}
+
+std::function<void(QWidget&)> printedAndClosed(const char* what) {
+  return [what](QWidget& modal) {
+    printOwner(what, modal);
+    modal.close();
+  };
+}
+
+// Types the path into the dialog's name field, as the user would, and accepts it.
+std::function<void(QWidget&)> printedAndChosen(const char* what, const std::string& path) {
+  return [what, path](QWidget& modal) {
+    printOwner(what, modal);
+    auto* dialog = qobject_cast<QFileDialog*>(&modal);
+    if (!dialog)
+      return;
+    if (dialog->fileMode() == QFileDialog::Directory)
+      dialog->setDirectory(QString::fromStdString(path));
+    else if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+      name->setText(QString::fromStdString(path));
+    QMetaObject::invokeMethod(dialog, "accept");
+  };
+}
+
+bool waitUntil(const std::function<bool()>& condition) {
+  const QDeadlineTimer deadline(30000);  // a hang guard only
+  while (!condition() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return condition();
+}
+
+bool active(const Window& window) {
+  return waitUntil([&window] { return QApplication::activeWindow() == window.widget(); });
+}
+
+// Each step waits for the window system to have done what the one before asked, as a user would
+// see it before going on.
+void owners(const std::string& file, const std::string& folder) {
+  answerModals();
+  const auto main = Window1::instance();
+  answers.push_back(printedAndChosen("open-file dialog", file));
+  main->PushButton1_Action(nonNil(main->PushButton1()));
+  answers.push_back(printedAndChosen("folder dialog", folder));
+  answers.push_back(printedAndClosed("box after the folder dialog"));
+  main->PushButton3_Action(nonNil(main->PushButton3()));
+
+  const auto about = HelpAbout::instance();
+  about->Show();
+  if (!active(*about))
+    std::cout << "the About window never became active" << std::endl;
+  answers.push_back(printedAndClosed("box with the About window in front"));
+  RuntimeMsgBox("A message.");
+  about->Hide();
+  answers.push_back(printedAndClosed("box once the About window is hidden"));
+  RuntimeMsgBox("A message.");
+  about->Show();
+  if (!active(*about))
+    std::cout << "the About window never became active" << std::endl;
+  // As the window manager does when the user clicks the main window.
+  main->widget()->raise();
+  main->widget()->activateWindow();
+  if (!active(*main))
+    std::cout << "the main window never became active" << std::endl;
+  answers.push_back(printedAndClosed("box with the main window clicked"));
+  RuntimeMsgBox("A message.");
+
+  // Another program takes the keyboard.
+  xcb_set_input_focus(xConnection(), XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME);
+  xcb_flush(xConnection());
+  if (!waitUntil([] { return !QApplication::activeWindow(); }))
+    std::cout << "the program stayed active" << std::endl;
+  answers.push_back(printedAndClosed("box in the background"));
+  RuntimeMsgBox("A message.");
+}
+
+void copy(const std::string& where, const std::string& text, int from, int length) {
+  answerModals();
+  answers.push_back([=](QWidget& box) {
+    auto* view = box.findChild<QTextEdit*>();
+    if (where == "text")
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(1, 1));
+    if (length > 0) {
+      // As a drag of the mouse over the text would.
+      QTextCursor selection(view->document());
+      selection.setPosition(from);
+      selection.setPosition(from + length, QTextCursor::KeepAnchor);
+      view->setTextCursor(selection);
+    } else if (where == "ok") {
+      QTest::keyClick(box.focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    }
+    QTest::keyClick(box.focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    std::cout << "copied" << std::endl;
+    auto* input = new QSocketNotifier(0, QSocketNotifier::Read, &box);
+    QObject::connect(input, &QSocketNotifier::activated, &box, &QWidget::close);
+  });
+  RuntimeMsgBox(text);
 }
 
 void printTitle(const char* what, const QWidget& window) {
@@ -117,15 +316,27 @@ void printTitles() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string mode = argc > 1 ? argv[1] : "";
-  const std::string file = argc > 2 ? argv[2] : "", folder = argc > 3 ? argv[3] : "";
+  const std::vector<std::string> arguments(argv, argv + argc);
+  const auto argument = [arguments](size_t i) { return i < arguments.size() ? arguments[i] : ""; };
+  const std::string mode = argument(1);
+  const std::string file = argument(2), folder = argument(3);
+  if (mode == "paste") {
+    QApplication application(argc, argv);
+    std::cout << QGuiApplication::clipboard()->text().toStdString() << std::flush;
+    return 0;
+  }
   RuntimeInit(argc, argv, appDisplayName, "1.0.0");
   // Runs after the application's Open event, which shows the main window.
-  RunFrameworkInitialization([mode, file, folder] {
+  RunFrameworkInitialization([mode, file, folder, argument] {
     if (mode == "titles") {
       printTitles();
     } else if (mode == "split") {
       split(file, folder);
+    } else if (mode == "owners") {
+      owners(file, folder);
+    } else if (mode == "copy") {
+      copy(argument(2), argument(3), std::atoi(argument(4).c_str()),
+           std::atoi(argument(5).c_str()));
     } else if (mode == "exit-in-loop") {
       std::exit(1);
     } else if (mode == "wait") {

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -12,8 +13,10 @@
 #include <string>
 
 #include "runtime/Desktop.h"
+#include "runtime/Dispatch.h"
 #include "runtime/FolderItem.h"
 #include "runtime/Shell.h"
+#include "runtime/Window.h"
 
 namespace {
 // The command that renames the pieces of a file, as the main window shows it before it runs it.
@@ -136,4 +139,57 @@ INSTANTIATE_TEST_SUITE_P(
                     0},
         MessageCase{"LargeFont", renameCommand("/home/someone/Documents", name120), 40}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Shown and, as the window system has it, active.
+std::shared_ptr<Window> shownWindow(std::string_view className) {
+  auto window = std::make_shared<Window>();
+  window->Construct(className);
+  window->Show();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(window->widget()));
+  return window;
+}
+
+// A window that is minimized is out of sight: a box that belonged to it would be too, and some
+// window managers hide a minimized window's dialogs with it.
+TEST(MessageBoxOwner, IsNoMinimizedWindow) {
+  const auto main = shownWindow("BoxOwnerMain.BoxOwnerMain");
+  const auto other = shownWindow("BoxOwnerOther.BoxOwnerOther");
+  other->widget()->showMinimized();
+  QWidget* owner = nullptr;
+  QTimer::singleShot(0, [&] {
+    auto* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    owner = box->parentWidget();
+    box->close();
+  });
+
+  makeQtDesktop()->ShowMessage("A message.");
+  other->Close();
+  main->Close();
+
+  EXPECT_EQ(owner, main->widget());
+}
+
+// A handler that runs while the box waits closes the box's window and lets go of it: the window,
+// whose child the box is, stays until the box has been dismissed.
+TEST(MessageBoxOwner, OutlivesItsWindowClosedMeanwhile) {
+  auto window = shownWindow("BoxOwnerClosed.BoxOwnerClosed");
+  const std::weak_ptr<Window> watched = window;
+  QTimer::singleShot(0, [&] {
+    RuntimeDispatch([&] {
+      window->Close();
+      window.reset();
+    });
+    // After the runtime has let go of the closed window.
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr) << "the box went with its window";
+      box->accept();
+    });
+  });
+
+  makeQtDesktop()->ShowMessage("A message.");
+
+  EXPECT_TRUE(watched.expired()) << "the window outlived the box";
+}
 }  // namespace
