@@ -4,14 +4,19 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "runtime/Shell.h"
 #include "tests/support/ProcessGroups.h"
 #include "tests/support/SlowSplit.h"
+#include "tests/support/StandInTools.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/VirtualDisplay.h"
 
@@ -227,5 +232,48 @@ TEST(Process, LosingTheDisplayEndsTheRunningCommand) {
   EXPECT_EQ(probe.process.exitCode(), 1) << probe.errors;
   EXPECT_TRUE(eventually([&] { return !groupRuns(group); }));
   kill(-group, SIGKILL);
+}
+// Tools that leave a helper behind, which leaves the command's group a moment later as a daemon
+// does: the count and the rename each end once the tool has, the window shows their outcome, and
+// the helpers are not waited for.
+TEST(Process, ToolsThatLeaveHelpersBehindDoNotHoldTheWindow) {
+  TempHome files;
+  const fs::path helpers = files.work() / "helpers";
+  const std::string realPath = std::getenv("PATH");
+  StandInTools tools(files.work() / "bin");
+  for (const std::string tool : {"wc", "mv"})
+    tools.add(tool,
+              "( sleep 0.2; exec setsid sh -c 'echo $$ >> \"$HELPERS\"; exec sleep 30' ) "
+              "</dev/null >/dev/null 2>&1 &\nPATH=" +
+                  ShellWord(realPath) + " exec " + tool + " \"$@\"");
+  const fs::path source = files.work() / "ten.csv";
+  writeFile(source, numberedLines(1, 10));
+  const fs::path out = files.work() / "out";
+  fs::create_directories(out);
+
+  setenv("HELPERS", helpers.c_str(), 1);
+  ProbeProcess probe(
+      {"split", QString::fromStdString(source.string()), QString::fromStdString(out.string())},
+      nullptr);
+  unsetenv("HELPERS");
+  const std::vector<std::string> lines = probe.finish();
+  EXPECT_EQ(probe.process.exitCode(), 0) << probe.errors;
+  ASSERT_GE(lines.size(), 2u) << probe.output;
+  EXPECT_EQ(lines.front(), "step 1\tThe file is *ten.csv* 10 lines.");
+  EXPECT_EQ(lines.back(),
+            "result\tFile successfully split. check the ten_split folder in the folder you "
+            "selected.");
+  EXPECT_TRUE(fs::exists(out / "ten_split" / "aaab-ten.csv"));
+
+  // One helper for the count and one for each of the two pieces' renames, each still running.
+  ASSERT_TRUE(eventually([&] {
+    const std::string written = fs::exists(helpers) ? readFile(helpers) : "";
+    return std::count(written.begin(), written.end(), '\n') == 3;
+  }));
+  std::istringstream pids(readFile(helpers));
+  for (pid_t helper; pids >> helper;) {
+    EXPECT_EQ(kill(helper, 0), 0) << "the program waited for a helper outside its commands";
+    kill(helper, SIGKILL);
+  }
 }
 }  // namespace

@@ -6,7 +6,8 @@
 //   program_probe skip-exit-list  quits, then leaves main without the exit list
 //   program_probe wait            prints "shown" and runs until the display goes away
 //   program_probe quit            quits, as the user would
-//   program_probe split FILE DIR  picks FILE and splits it into DIR, answering the dialogs itself
+//   program_probe split FILE DIR  picks FILE and splits it into DIR, answering the dialogs itself;
+//                                 prints step 1's text, each message and the result
 //   program_probe owners FILE DIR picks FILE and DIR in the real dialogs (DIR already holds the
 //                                 folder for FILE's sub-files), then shows boxes with each window
 //                                 in front in turn and with the program in the background; prints
@@ -296,7 +297,9 @@ void split(const std::string& file, const std::string& folder) {
   Desktop::Install(std::make_unique<ProbeDesktop>(file, folder));
   const auto main = Window1::instance();
   main->PushButton1_Action(nonNil(main->PushButton1()));
+  std::cout << "step 1\t" << nonNil(main->step1text()).Text() << std::endl;
   main->PushButton3_Action(nonNil(main->PushButton3()));
+  std::cout << "result\t" << nonNil(main->result_text()).Text() << std::endl;
 }
 
 void printTitles() {
