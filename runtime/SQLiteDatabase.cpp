@@ -23,17 +23,17 @@ std::shared_ptr<DatabaseField> RecordSet::Field(std::string_view column) const {
 namespace {
 constexpr int busyTimeoutMilliseconds = 5000;
 
-// A prepared statement that finalizes itself.
-class Statement {
+// Binds a cached statement's parameters for one run, and resets it afterwards: a statement left
+// stepping would keep its read open, and a later write would start from a stale snapshot.
+class StatementRun {
  public:
-  Statement(sqlite3* db, std::string_view sql) {
-    sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr);
+  explicit StatementRun(sqlite3_stmt* statement) : statement_(statement) {}
+  ~StatementRun() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
   }
-  ~Statement() { sqlite3_finalize(statement_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  sqlite3_stmt* get() const { return statement_; }
+  StatementRun(const StatementRun&) = delete;
+  StatementRun& operator=(const StatementRun&) = delete;
 
   bool bind(const std::vector<std::string>& parameters) {
     for (size_t i = 0; i < parameters.size(); ++i) {
@@ -46,7 +46,7 @@ class Statement {
   }
 
  private:
-  sqlite3_stmt* statement_ = nullptr;
+  sqlite3_stmt* statement_;
 };
 
 std::string columnText(sqlite3_stmt* statement, int column) {
@@ -108,8 +108,24 @@ bool SQLiteDatabase::open(int flags) {
 }
 
 void SQLiteDatabase::close() {
+  for (const auto& [sql, statement] : statements_)
+    sqlite3_finalize(statement);
+  statements_.clear();
   sqlite3_close_v2(db_);
   db_ = nullptr;
+}
+
+// The store runs the same few statements again and again: each is compiled once per connection.
+sqlite3_stmt* SQLiteDatabase::prepared(std::string_view sql) {
+  if (const auto found = statements_.find(sql); found != statements_.end())
+    return found->second;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                         &statement, nullptr) != SQLITE_OK ||
+      !statement)
+    return nullptr;
+  statements_.emplace(std::string(sql), statement);
+  return statement;
 }
 
 void SQLiteDatabase::fail(std::string message) {
@@ -127,21 +143,26 @@ std::shared_ptr<RecordSet> SQLiteDatabase::SQLSelect(std::string_view sql,
     fail("The database is not connected.");
     return nullptr;
   }
-  Statement statement(db_, sql);
-  if (!statement.get() || !statement.bind(parameters)) {
+  sqlite3_stmt* statement = prepared(sql);
+  if (!statement) {
+    fail(sqlite3_errmsg(db_));
+    return nullptr;
+  }
+  StatementRun run(statement);
+  if (!run.bind(parameters)) {
     fail(sqlite3_errmsg(db_));
     return nullptr;
   }
   std::vector<std::string> columns;
-  for (int i = 0, count = sqlite3_column_count(statement.get()); i < count; ++i)
-    columns.emplace_back(sqlite3_column_name(statement.get(), i));
+  for (int i = 0, count = sqlite3_column_count(statement); i < count; ++i)
+    columns.emplace_back(sqlite3_column_name(statement, i));
 
   std::vector<std::vector<std::string>> rows;
   int status;
-  while ((status = sqlite3_step(statement.get())) == SQLITE_ROW) {
+  while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
     auto& row = rows.emplace_back();
     for (int i = 0; i < static_cast<int>(columns.size()); ++i)
-      row.push_back(columnText(statement.get(), i));
+      row.push_back(columnText(statement, i));
   }
   if (status != SQLITE_DONE) {
     fail(sqlite3_errmsg(db_));

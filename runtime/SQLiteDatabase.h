@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +11,7 @@
 #include "runtime/FolderItem.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 class DatabaseField {
  public:
@@ -67,8 +70,11 @@ class SQLiteDatabase {
   bool open(int flags);
   void close();
   void fail(std::string message);
+  sqlite3_stmt* prepared(std::string_view sql);
 
   std::shared_ptr<FolderItem> file_;
   sqlite3* db_ = nullptr;
+  // Compiled statements by their text, while connected.
+  std::map<std::string, sqlite3_stmt*, std::less<>> statements_;
   std::string errorMessage_;
 };
