@@ -1,6 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +29,8 @@
 #include "runtime/FolderItem.h"
 #include "runtime/RuntimeException.h"
 #include "runtime/Shell.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -168,6 +174,41 @@ double secondsOf(const std::function<void()>& work) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// What a raw command printed and how it ended.
+struct RawRun {
+  std::string output;
+  int status = -1;
+};
+
+// The command as the cheapest program would run it, with nothing of ours in between: /bin/sh -c
+// spawned, its output read from a pipe to the end, its status waited for.
+RawRun runRaw(const std::string& command) {
+  RawRun run;
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0)
+    return run;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+  std::string shell = "/bin/sh", option = "-c", line = command;
+  char* arguments[] = {shell.data(), option.data(), line.data(), nullptr};
+  pid_t pid = -1;
+  const int error = posix_spawn(&pid, shell.c_str(), &actions, nullptr, arguments, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ends[1]);
+  char buffer[65536];
+  for (ssize_t got; error == 0 && (got = read(ends[0], buffer, sizeof buffer)) != 0;)
+    if (got > 0)
+      run.output.append(buffer, static_cast<size_t>(got));
+    else if (errno != EINTR)
+      break;
+  close(ends[0]);
+  int status = 0;
+  if (error == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+    run.status = WEXITSTATUS(status);
+  return run;
+}
+
 // The process's own peak memory in KiB. The program holds no file content, so the peak must not
 // move while the handlers work through a file of any size.
 long maxRssKiB() {
@@ -191,11 +232,10 @@ double median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
-// Ours (the first side) against the raw ones, all through the same runner, one of each per round
-// after a warm-up round, taking turns at going first so that no side always finds the caches as
-// another left them. A round's ratios compare runs made side by side, so their medians shrug off
-// a round that the machine disturbed; the minimums are each side's undisturbed cost. The
-// benchmark's own time is ours.
+// Ours (the first side) against the raw ones, one of each per round after a warm-up round, taking
+// turns at going first so that no side always finds the caches as another left them. A round's
+// ratios compare runs made side by side, so their medians shrug off a round that the machine
+// disturbed; the minimums are each side's undisturbed cost. The benchmark's own time is ours.
 void compareInTurns(benchmark::State& state, const std::vector<Side>& sides) {
   const auto timed = [](const Side& side) {
     side.prepare();
@@ -232,9 +272,9 @@ void compareInTurns(benchmark::State& state, const std::vector<Side>& sides) {
 }
 
 // Step 1 through the window, whatever tools its handler runs, against the cheapest count a user
-// types, `wc -l < f`, whose number is read back as well; both go through Shell::Execute. The goal,
-// reported beside the ratio and not enforced, leaves the handler a little more than the one tool:
-// a fixed share where starting the tools is the whole cost, less where reading the file is.
+// types, `wc -l < f`, run raw and its number read back as well. The goal, reported beside the
+// ratio and not enforced, leaves the handler a fixed share where starting the tools is the whole
+// cost, and little where reading the file is.
 void BM_Count(benchmark::State& state) {
   const long lines = state.range(0);
   if (const std::string reason = noRoomFor(lines, 1); !reason.empty())
@@ -242,22 +282,20 @@ void BM_Count(benchmark::State& state) {
   const fs::path file = sourceFile(lines, "source.tsv");
   const std::string raw = "wc -l < " + FolderItem(file.string()).ShellPath();
   MainWindow main;
-  Shell shell;
   long long rawCount = 0;
-  compareInTurns(state, {{.name = "ours", .run = [&] { main.count(file); }},
-                         {.name = "wc", .run = [&] {
-                            shell.Execute(raw);
-                            rawCount = std::stoll(shell.Result());
-                          }}});
-  state.counters["ratio_goal"] = lines <= smallFile ? 1.3 : 1.15;
+  compareInTurns(state,
+                 {{.name = "ours", .run = [&] { main.count(file); }},
+                  {.name = "wc", .run = [&] { rawCount = std::stoll(runRaw(raw).output); }}});
+  state.counters["ratio_goal"] = lines <= smallFile ? 1.3 : 1.1;
   if (main.window->sourceFileLineCount != lines || rawCount != lines ||
       !main.desktop->messages.empty())
     state.SkipWithError("the count went wrong");
 }
 
 // Step 3 through the window (the split command alone, for a source without .csv or .txt)
-// against the same `split -a 4 -l` through Shell::Execute, 10,000 lines a piece; each side makes
-// its folder while measured and loses its pieces unmeasured.
+// against the same `split -a 4 -l` run raw, 10,000 lines a piece; each side makes its folder while
+// measured and loses its pieces unmeasured. The window's share includes the settings store, which
+// connects again for each access.
 void BM_Split(benchmark::State& state) {
   const long lines = state.range(0);
   // The source and two sets of its pieces.
@@ -272,7 +310,6 @@ void BM_Split(benchmark::State& state) {
   MainWindow main;
   main.count(file);
   nonNil(main.window->lines_slider()).Value(10000);
-  Shell shell;
   int rawFailures = 0;
   compareInTurns(state, {{.name = "ours",
                           .run = [&] { main.split(out); },
@@ -281,10 +318,10 @@ void BM_Split(benchmark::State& state) {
                           .run =
                               [&] {
                                 fs::create_directory(rawTarget);
-                                shell.Execute(raw);
-                                rawFailures += shell.ErrorCode() != 0;
+                                rawFailures += runRaw(raw).status != 0;
                               },
                           .cleanUp = [&] { fs::remove_all(rawTarget); }}});
+  state.counters["ratio_goal"] = lines <= smallFile ? 1.15 : 1.1;
   if (!main.desktop->messages.empty() || rawFailures != 0 ||
       !nonNil(main.window->result_text()).Text().starts_with("File successfully split"))
     state.SkipWithError("the split went wrong");
@@ -322,8 +359,8 @@ std::string handlersRenameCommand(const fs::path& csv, const fs::path& out,
 
 // The rename of 1,000 pieces, each run in a fresh folder of empty pieces made unmeasured: the
 // handler's command through Shell::Execute, as the handler runs it, against the loop a user types,
-// `for f in dir/????; do mv "$f" "$f-name.csv"; done`, through the same runner, and against the
-// floor, 1,000 rename(2) calls made in this process.
+// `for f in dir/????; do mv "$f" "$f-name.csv"; done`, run raw, and against the floor, 1,000
+// rename(2) calls made in this process.
 void BM_Rename1000(benchmark::State& state) {
   constexpr int pieces = 1000;
   const fs::path csv = sourceFile(pieces, "pieces.csv");
@@ -354,14 +391,13 @@ void BM_Rename1000(benchmark::State& state) {
     fs::remove_all(target);
   };
   Shell shell;
-  const auto throughShell = [&](const std::string& command) {
-    return [&shell, &failures, command] {
-      shell.Execute(command);
-      failures += shell.ErrorCode() != 0;
-    };
+  const auto ourCommand = [&] {
+    shell.Execute(ours);
+    failures += shell.ErrorCode() != 0;
   };
   const std::string mvLoop = "for f in " + FolderItem(target.string()).ShellPath() +
                              "/????; do mv \"$f\" \"$f" + suffix + "\"; done";
+  const auto userLoop = [&] { failures += runRaw(mvLoop).status != 0; };
   const auto renameCalls = [&] {
     for (size_t piece = 0; piece < from.size(); ++piece)
       failures += std::rename(from[piece].c_str(), to[piece].c_str()) != 0;
@@ -369,14 +405,32 @@ void BM_Rename1000(benchmark::State& state) {
   const auto side = [&](const std::string& name, const std::function<void()>& run) {
     return Side{.name = name, .prepare = freshPieces, .run = run, .cleanUp = checkRenamed};
   };
-  compareInTurns(state, {side("ours", throughShell(ours)), side("mv_loop", throughShell(mvLoop)),
+  compareInTurns(state, {side("ours", ourCommand), side("mv_loop", userLoop),
                          side("rename_calls", renameCalls)});
   if (failures != 0)
     state.SkipWithError("the pieces were not all renamed");
 }
 
+// The runner alone: Shell::Execute of a command that does nothing, against the same command run
+// raw. What is left between them is what the runner adds to every command.
+void BM_Runner(benchmark::State& state) {
+  Shell shell;
+  int failures = 0;
+  compareInTurns(state, {{.name = "ours",
+                          .run =
+                              [&] {
+                                shell.Execute("true");
+                                failures += shell.ErrorCode() != 0;
+                              }},
+                         {.name = "raw", .run = [&] { failures += runRaw("true").status != 0; }}});
+  state.counters["ratio_goal"] = 1.1;
+  if (failures != 0)
+    state.SkipWithError("a command failed");
+}
+
 // rssGrowth_KiB is how far the process's peak memory rose while the handlers worked: it stays 0
 // whatever the file's size.
+BENCHMARK(BM_Runner)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(301);
 BENCHMARK(BM_Count)
     ->Arg(smallFile)
     ->UseManualTime()
@@ -389,7 +443,7 @@ BENCHMARK(BM_Split)
     ->Arg(smallFile)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(101);
+    ->Iterations(301);
 BENCHMARK(BM_Split)->Arg(largeFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_Rename1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 }  // namespace
