@@ -459,9 +459,9 @@ TEST(InheritedSignalSettings, StopAtTheCommand) {
     _exit(127);
   }
   ASSERT_GT(host, 0);
-  int status = 0;
-  ASSERT_TRUE(eventually([&] { return waitpid(host, &status, WNOHANG) == host; }));
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+  const std::optional<int> status = hostEnds(host);
+  ASSERT_TRUE(status) << "the host never ended";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 3) << *status;
   std::istringstream line(readFile(seen));
   std::string label, ignored;
   line >> label >> ignored;
