@@ -4,9 +4,9 @@
 #include <QTimer>
 #include <vector>
 
-#include "runtime/CommandProcess.h"
 #include "runtime/Desktop.h"
 #include "runtime/Dispatch.h"
+#include "runtime/RunningGroups.h"
 #include "runtime/RuntimeBusy.h"
 #include "runtime/RuntimeException.h"
 #include "runtime/Window.h"

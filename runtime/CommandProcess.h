@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,25 +21,20 @@ class KeptOutput {
   size_t afterHead_ = 0;  // how much came after the head, kept or not
 };
 
-// Sets the process up for running commands: SIGCHLD back to its default when whoever started us
-// left it ignored (the shell's status would be lost), and a handler for every signal whose
-// default would end this process, so that the commands' groups end first. RuntimeInit calls it;
-// the first command does too, for programs that skip RuntimeInit. Later calls do nothing.
-void PrepareForCommands();
-
 // One command line run by /bin/sh -c in a process group of its own: standard input from
 // /dev/null, standard output and standard error into one pipe, or into two when the caller keeps
 // them apart. The command's bytes reach the shell as they are, and the shell starts with no
 // signal blocked and with those that decide how its tools run and end (SIGCHLD, SIGPIPE, SIGINT,
 // SIGQUIT, SIGTERM, SIGHUP) at their defaults, whatever we or our launcher changed.
 //
-// The command has ended once its shell and every process of its group have: a process that
-// leaves the group is not waited for. The caller does the waiting, on the descriptors below and
-// by asking Ended, which never blocks; nothing runs on a thread of its own.
-//
-// Nothing of a command outlives this process: a signal that ends it and exit() from any thread
-// first end every running group (SIGTERM, then SIGKILL for what is still there after a short
-// grace), and so does the destructor of a command that has not ended.
+// The command has ended when its shell has: the program's commands start no background job, and
+// the shell waits for every tool of its pipelines. What the pipes hold by then is taken in, what
+// is still left of the group (a stray of a stand-in tool) is killed while the shell is not yet
+// collected, so that its id cannot belong to another process, and then the shell is collected.
+// A process that left the group, and anything it left behind, is not ours and holds nothing.
+// The caller does the waiting, on the descriptors below and by asking Ended, which never blocks.
+// A command that has not ended when it is destroyed (an exception left the wait) gets SIGTERM,
+// and SIGKILL after a short grace.
 class CommandProcess {
  public:
   explicit CommandProcess(const std::string& command, bool errorsApart = false);
@@ -54,20 +50,18 @@ class CommandProcess {
   int OutputDescriptor() const { return outputPipe_; }
   // Standard error's own pipe when kept apart, else -1.
   int ErrorDescriptor() const { return errorPipe_; }
-  // Readable once the shell has ended, until it has been collected; -1 when the system cannot
-  // tell, and then Ended is asked at the intervals that CheckAgainIn gives.
-  int ShellEndedDescriptor() const { return shellCollected_ ? -1 : shellHandle_; }
+  // Readable once the shell has ended, until the command has; -1 where the system cannot tell,
+  // and then Ended is asked at the intervals that CheckAgainIn gives.
+  int ShellEndedDescriptor() const { return ended_ ? -1 : shellHandle_; }
   // Take in a bounded amount of what the pipe holds now; false once every writer has closed it.
   bool Read() { return readFrom(outputPipe_, output_) != Reading::end; }
   bool ReadErrors() { return readFrom(errorPipe_, errors_) != Reading::end; }
-  // Once the command has ended: take in all that is left in the pipes.
-  void ReadToEnd();
 
-  // Collects what of the command has ended, without waiting; true once all of it has.
+  // True once the shell has ended, and then the command has been finished as said above. Never
+  // blocks.
   bool Ended();
-  // Milliseconds after which Ended must be asked again when nothing else wakes the caller: a
-  // member that outlives the shell, or leaves its group, tells no descriptor. -1 while the
-  // shell's descriptor is enough.
+  // Milliseconds after which Ended must be asked again where no descriptor tells of the shell's
+  // end; -1 while the descriptor is enough.
   int CheckAgainIn();
 
   // What was taken in from standard output (and standard error, unless kept apart), and from
@@ -80,14 +74,12 @@ class CommandProcess {
 
  private:
   enum class Reading { more, dry, end };
-  Reading readFrom(int descriptor, KeptOutput& into);
-  void collect(int options);
-  void finish();
+  Reading readFrom(int descriptor, KeptOutput& into, size_t most = SIZE_MAX);
+  void takeWhatThePipeHolds(int descriptor, KeptOutput& into);
+  void finish(bool statusLost);
 
   int pid_ = -1;          // the shell's, also the group's id
-  int slot_ = -1;         // where the signal and exit handlers find the group
   int shellHandle_ = -1;  // a descriptor that tells when the shell has ended
-  bool shellCollected_ = false;
   bool ended_ = false;
   int nextCheck_ = 1;
   int outputPipe_ = -1, errorPipe_ = -1;

@@ -40,31 +40,25 @@ class InputBlocker : public QObject {
   }
 };
 
-// Waits, with the windows painting and timers running, until the command and every process of
-// its group have ended. The wait is not a QEventLoop of its own: such a loop ends early when
-// anything exits the application's loop, and the command must always be waited for.
+// Waits, with the windows painting and timers running, until the command has ended. The wait is
+// not a QEventLoop of its own: such a loop ends early when anything exits the application's loop,
+// and the command must always be waited for.
 void waitFor(CommandProcess& process) {
   bool ended = false;
   QTimer again;
   again.setSingleShot(true);
   const auto check = [&] {
     ended = process.Ended();
-    if (ended || again.isActive())
-      return;
-    if (const int wait = process.CheckAgainIn(); wait >= 0)
+    if (const int wait = process.CheckAgainIn(); !ended && wait >= 0)
       again.start(wait);
   };
   QObject::connect(&again, &QTimer::timeout, check);
-
   std::optional<QSocketNotifier> shellEnded;
   if (process.ShellEndedDescriptor() >= 0) {
     shellEnded.emplace(process.ShellEndedDescriptor(), QSocketNotifier::Read);
-    QObject::connect(&*shellEnded, &QSocketNotifier::activated, [&] {
-      check();
-      // It stays readable: once the shell has been collected, only the members are left.
-      shellEnded->setEnabled(process.ShellEndedDescriptor() >= 0);
-    });
+    QObject::connect(&*shellEnded, &QSocketNotifier::activated, check);
   }
+
   QSocketNotifier readable(process.OutputDescriptor(), QSocketNotifier::Read);
   QObject::connect(&readable, &QSocketNotifier::activated, [&] {
     if (!process.Read())
@@ -97,7 +91,6 @@ void Shell::Execute(const std::string& command) {
     return;
   }
   waitFor(process);
-  process.ReadToEnd();
   result_ = process.Output();
   errorOutput_ = process.Errors();
   errorCode_ = process.ErrorCode();

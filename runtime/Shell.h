@@ -3,10 +3,11 @@
 #include <string>
 #include <string_view>
 
-// Runs command lines through /bin/sh -c, byte for byte. Execute returns when the shell and every
-// process of its group have ended (a helper that leaves the group, as a daemon does, is not waited
-// for); while it waits, the windows keep painting but user input is discarded, so a second click
-// cannot start a second run, and close and quit requests wait until it returns.
+// Runs command lines through /bin/sh -c, byte for byte. Execute returns when the shell has ended,
+// with what its tools printed; what the shell left running in its group is stopped, and a helper
+// that left the group, as a daemon does, is not waited for. While it waits, the windows keep
+// painting but user input is discarded, so a second click cannot start a second run, and close and
+// quit requests wait until it returns.
 class Shell {
  public:
   void Execute(const std::string& command);

@@ -234,8 +234,8 @@ TEST(Process, LosingTheDisplayEndsTheRunningCommand) {
   kill(-group, SIGKILL);
 }
 // Tools that leave a helper behind, which leaves the command's group a moment later as a daemon
-// does: the count and the rename each end once the tool has, the window shows their outcome, and
-// the helpers are not waited for.
+// does, before the tool ends: the count and the rename each end once the tool has, the window
+// shows their outcome, and the helpers are not waited for.
 TEST(Process, ToolsThatLeaveHelpersBehindDoNotHoldTheWindow) {
   TempHome files;
   const fs::path helpers = files.work() / "helpers";
@@ -243,8 +243,10 @@ TEST(Process, ToolsThatLeaveHelpersBehindDoNotHoldTheWindow) {
   StandInTools tools(files.work() / "bin");
   for (const std::string tool : {"wc", "mv"})
     tools.add(tool,
-              "( sleep 0.2; exec setsid sh -c 'echo $$ >> \"$HELPERS\"; exec sleep 30' ) "
-              "</dev/null >/dev/null 2>&1 &\nPATH=" +
+              "left=\"$HELPERS.$$\"\n"
+              "( sleep 0.2; exec setsid sh -c 'echo $$ >> \"$HELPERS\"; : > \"$1\"; exec sleep 30' "
+              "sh \"$left\" ) </dev/null >/dev/null 2>&1 &\n"
+              "until [ -e \"$left\" ]; do sleep 0.01; done\nPATH=" +
                   ShellWord(realPath) + " exec " + tool + " \"$@\"");
   const fs::path source = files.work() / "ten.csv";
   writeFile(source, numberedLines(1, 10));

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <QEventLoop>
+#include <QProcess>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
@@ -128,40 +129,24 @@ TEST_P(RequestDuringACommand, IsCarriedOutAfterTheHandler) {
 INSTANTIATE_TEST_SUITE_P(Requests, RequestDuringACommand,
                          ::testing::Values(windowSystemClose, quitItem, applicationQuit));
 
-struct Leftover {
-  const char* name;
-  std::string command;  // {late} is a file the background process writes when it is done
-  std::string result;
-};
-
-void PrintTo(const Leftover& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class BackgroundProcess : public ::testing::TestWithParam<Leftover> {};
-
-// The shell itself is done at once; what it left running is still part of the command.
-TEST_P(BackgroundProcess, IsWaitedFor) {
+// The command has ended when its shell has: what the shell left running in its group, a tool
+// that ignores SIGTERM included, is stopped then and never finishes, and the command's status and
+// output are the shell's.
+TEST(WhatTheShellLeavesBehind, IsStoppedWhenTheShellEnds) {
   TempHome home;
-  const fs::path late = home.work() / "late";
+  const std::string late = ShellWord((home.work() / "late").string());
   Shell shell;
-  shell.Execute("echo $$; " + replaceAll(GetParam().command, "{late}", ShellWord(late.string())));
+  shell.Execute("echo $$; (sleep 1; echo late; echo late > " + late +
+                ") & (trap '' TERM; sleep 1; echo late >> " + late + ") & echo early; exit 4");
 
+  EXPECT_EQ(shell.ErrorCode(), 4);
   const size_t lineEnd = shell.Result().find('\n');
   ASSERT_NE(lineEnd, std::string::npos);
-  EXPECT_EQ(shell.Result().substr(lineEnd + 1), GetParam().result);
-  EXPECT_EQ(shell.ErrorCode(), 0);
-  EXPECT_EQ(readFile(late), "done\n");
-  EXPECT_FALSE(groupRuns(std::stoi(shell.Result())));
+  EXPECT_EQ(shell.Result().substr(lineEnd + 1), "early\n");
+  const int group = std::stoi(shell.Result());
+  EXPECT_TRUE(eventually([&] { return !groupRuns(group); }));
+  EXPECT_FALSE(fs::exists(home.work() / "late"));
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Leftovers, BackgroundProcess,
-    ::testing::Values(
-        Leftover{"OutputElsewhere", "(sleep 0.2; echo done > {late}) >/dev/null 2>&1 &", ""},
-        Leftover{"OutputKept", "(sleep 0.2; echo done > {late}; echo late) & echo early",
-                 "early\nlate\n"},
-        Leftover{"OutputClosed", "(exec >&- 2>&-; sleep 0.2; echo done > {late}) &", ""}));
 
 // Names that are not UTF-8 reach the shell as they are, and a folder whose name is their
 // replacement-character spelling is left alone.
@@ -185,17 +170,19 @@ TEST(ShellBytes, ReachTheShellUnchanged) {
 #error "SHELL_COMMAND_HOST is the test program that runs one command through Shell"
 #endif
 
-// The host, started as a tiny launcher would: every signal at its default and none blocked,
-// whatever the test runner left, and the sanitizers' own fault handlers off, so that a fault
-// reaches the program's handler as it does in a build without them.
-pid_t startHost(const Strings& arguments) {
+// The host, started as a tiny launcher would: every signal at its default and none blocked but
+// those given, whatever the test runner left, and the sanitizers' own fault handlers off, so that
+// a fault ends the program as it does in a build without them.
+pid_t startHost(const Strings& arguments, const std::vector<int>& blocked = {}) {
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  sigset_t all, none;
+  sigset_t all, mask;
   sigfillset(&all);
-  sigemptyset(&none);
+  sigemptyset(&mask);
+  for (const int signal : blocked)
+    sigaddset(&mask, signal);
   posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigmask(&attributes, &mask);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   Strings environment;
   for (char** variable = environ; *variable; ++variable)
@@ -240,9 +227,9 @@ std::string writeGroupTo(const fs::path& file) {
 struct Ending {
   const char* name;
   int signal;
-  std::string before;    // shell code that runs first
-  int secondSignal = 0;  // sent while the first one's grace runs
-  bool fault = false;    // the host faults itself instead of being sent the signal
+  std::string before;                    // shell code that runs first
+  int secondSignal = 0;                  // sent while the first one's grace runs
+  std::vector<int> launcherBlocks = {};  // blocked when the host starts
 };
 
 void PrintTo(const Ending& c, std::ostream* os) {
@@ -251,48 +238,90 @@ void PrintTo(const Ending& c, std::ostream* os) {
 
 class EndedBySignal : public ::testing::TestWithParam<Ending> {};
 
-// A program that runs a command through Shell is ended by a signal, sent or its own fault: the
-// command's whole group, a background member included, ends first, also when its tools ignore
-// the signals that ask and a second signal comes during their grace, and the program then ends
-// by that same signal.
+// A program that runs a command through Shell is ended by a signal with which a user ends a
+// program: the command's whole group, a background member included, ends first, also when its
+// tools ignore the signals that ask, when a second signal comes during their grace, and when the
+// launcher left the signal blocked; the program then ends by that same signal.
 TEST_P(EndedBySignal, EndsTheCommandsGroupFirst) {
   const Ending& c = GetParam();
   TempHome home;
-  const fs::path started = home.work() / "started";
-  const std::string command = c.before + "sleep 60 & " + writeGroupTo(started) + "; sleep 60; wait";
+  const fs::path started = home.work() / "started", termed = home.work() / "termed";
+  setenv("TERMED", termed.c_str(), 1);
   const pid_t host =
-      c.fault ? startHost({"--fault-once", started.string(), command}) : startHost({command});
+      startHost({c.before + "sleep 60 & " + writeGroupTo(started) + "; while :; do sleep 1; done"},
+                c.launcherBlocks);
+  unsetenv("TERMED");
   ASSERT_GT(host, 0);
 
   ASSERT_TRUE(eventually([&] { return fs::exists(started); }));
   const int group = std::stoi(readFile(started));
-  if (!c.fault) {
-    ASSERT_TRUE(groupRuns(group));
-    kill(host, c.signal);
-  }
+  ASSERT_TRUE(groupRuns(group));
+  kill(host, c.signal);
   if (c.secondSignal) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Once the shell has taken the first SIGTERM, the grace runs.
+    ASSERT_TRUE(eventually([&] { return fs::exists(termed); }));
     kill(host, c.secondSignal);
   }
   const std::optional<int> status = hostEnds(host);
   ASSERT_TRUE(status);
   EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << *status;
-  EXPECT_FALSE(groupRuns(group));
+  EXPECT_TRUE(eventually([&] { return !groupRuns(group); }));
   kill(-group, SIGKILL);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, EndedBySignal,
-    ::testing::Values(Ending{"Term", SIGTERM, ""}, Ending{"Hangup", SIGHUP, ""},
-                      Ending{"Interrupt", SIGINT, ""}, Ending{"Quit", SIGQUIT, ""},
-                      Ending{"User1", SIGUSR1, ""}, Ending{"Alarm", SIGALRM, ""},
-                      Ending{"Abort", SIGABRT, ""}, Ending{"RealTime", SIGRTMIN + 4, ""},
-                      Ending{"SegvSent", SIGSEGV, ""}, Ending{"Fault", SIGSEGV, "", 0, true},
-                      Ending{"TermIgnoredByTheTools", SIGTERM, "trap '' TERM; "},
-                      Ending{"HangupWithTermAndHangupIgnored", SIGHUP, "trap '' TERM HUP; "},
-                      Ending{"QuitDuringTheGraceOfTerm", SIGTERM, "trap '' TERM; ", SIGQUIT},
-                      Ending{"TermDuringTheGraceOfAFault", SIGSEGV, "trap '' TERM; ", SIGTERM,
-                             true}),
+    ::testing::Values(
+        Ending{"Term", SIGTERM, ""}, Ending{"Hangup", SIGHUP, ""}, Ending{"Interrupt", SIGINT, ""},
+        Ending{"Quit", SIGQUIT, ""}, Ending{"TermIgnoredByTheTools", SIGTERM, "trap '' TERM; "},
+        Ending{"HangupWithTermAndHangupIgnored", SIGHUP, "trap '' TERM HUP; "},
+        Ending{"QuitDuringTheGraceOfTerm", SIGTERM, "trap ': > \"$TERMED\"' TERM; ", SIGQUIT},
+        Ending{"TermBlockedByTheLauncher", SIGTERM, "", 0, {SIGTERM, SIGHUP, SIGINT}},
+        Ending{"InterruptBlockedByTheLauncher", SIGINT, "", 0, {SIGTERM, SIGHUP, SIGINT}}),
+    [](const auto& info) { return info.param.name; });
+
+struct Crash {
+  const char* name;
+  Strings hostArguments;  // {started}: a file that exists once the command runs
+  int sent;               // by the command to the host
+  int signal;             // that ends the host
+};
+
+void PrintTo(const Crash& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EndedOtherwise : public ::testing::TestWithParam<Crash> {};
+
+// A fault of ours, or a signal that nobody sends to end a program, ends the program as it would
+// without any command; the running tool is left to finish its own finite work.
+TEST_P(EndedOtherwise, LeavesTheToolToFinish) {
+  const Crash& c = GetParam();
+  TempHome home;
+  const fs::path started = home.work() / "started", finished = home.work() / "finished";
+  Strings arguments = c.hostArguments;
+  for (std::string& argument : arguments)
+    argument = replaceAll(argument, "{started}", started.string());
+  arguments.push_back(writeGroupTo(started) + "; kill -" + std::to_string(c.sent) +
+                      " $PPID; sleep 0.3; echo done > " + ShellWord(finished.string()));
+  const pid_t host = startHost(arguments);
+  ASSERT_GT(host, 0);
+
+  const std::optional<int> status = hostEnds(host);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << *status;
+  EXPECT_TRUE(eventually([&] { return fs::exists(finished) && readFile(finished) == "done\n"; }));
+  if (fs::exists(started))
+    kill(-std::stoi(readFile(started)), SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, EndedOtherwise,
+    ::testing::Values(Crash{"User1", {}, SIGUSR1, SIGUSR1},
+                      Crash{"BrokenPipe", {}, SIGPIPE, SIGPIPE},
+                      Crash{"RealTime", {}, SIGRTMIN + 4, SIGRTMIN + 4},
+                      // A real fault of the host's own; 0 only asks whether it is there.
+                      Crash{"Fault", {"--fault-once", "{started}"}, 0, SIGSEGV}),
     [](const auto& info) { return info.param.name; });
 
 struct Departure {
@@ -329,9 +358,9 @@ pid_t startHostUnderAHoardingAncestor(const std::string& command) {
 
 class LeavingTheGroup : public ::testing::TestWithParam<Departure> {};
 
-// Processes of the command that leave its group, early or late, or outlive its shell: the wait
-// ends once none is left in the group, without waiting for those that left.
-TEST_P(LeavingTheGroup, EndsTheWaitSoonAfterTheLastMember) {
+// Processes of the command that leave its group, and what they leave behind in it, do not hold the
+// wait: it ends with the shell, and they run on.
+TEST_P(LeavingTheGroup, DoesNotHoldTheWait) {
   const Departure& c = GetParam();
   TempHome home;
   const fs::path left = home.work() / "left";
@@ -346,29 +375,32 @@ TEST_P(LeavingTheGroup, EndsTheWaitSoonAfterTheLastMember) {
   EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << status.value_or(-1);
   if (c.underAnAncestorThatCollectsNobody)
     return;
-  ASSERT_TRUE(eventually([&] { return fs::exists(left) && !readFile(left).empty(); }));
   const pid_t leaver = std::stoi(readFile(left));
   EXPECT_EQ(kill(leaver, 0), 0) << "the wait lasted until a process outside the group ended";
   kill(leaver, SIGKILL);
 }
 
+// Leaves the group, writes its process id to "$LEFT" and lingers; the command's shell ends once
+// it has left.
 const std::string leaver = "setsid sh -c 'echo $$ > \"$LEFT\"; exec sleep 10'";
+const std::string onceItHasLeft = " until [ -s \"$LEFT\" ]; do sleep 0.01; done";
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, LeavingTheGroup,
     ::testing::Values(
-        Departure{"NewSessionInTheBackground", leaver + " </dev/null >/dev/null 2>&1 &"},
-        Departure{"LeavesLateWhileTheToolRuns", "( sleep 0.3; exec " + leaver +
-                                                    " ) </dev/null >/dev/null 2>&1 & "
-                                                    "printf '1\\n2\\n' | wc -l"},
+        Departure{"NewSessionInTheBackground",
+                  leaver + " </dev/null >/dev/null 2>&1 &" + onceItHasLeft},
         Departure{"DaemonForksItsParentExitsThenNewSession",
-                  "( ( sleep 0.2; exec " + leaver + " ) & ) </dev/null >/dev/null 2>&1"},
+                  "( ( exec " + leaver + " ) & ) </dev/null >/dev/null 2>&1;" + onceItHasLeft},
+        // The child it never collects stays in the group as a zombie.
+        Departure{"LeavesAZombieInTheGroup",
+                  "( true & exec " + leaver + " ) </dev/null >/dev/null 2>&1 &" + onceItHasLeft},
         Departure{"MemberOutlivesTheShellUnderAnAncestorThatCollectsNobody",
                   "sleep 0.3 </dev/null >/dev/null 2>&1 &", true}),
     [](const auto& info) { return info.param.name; });
 
-// The state letter of a child of this process, or 0 when it is no child of ours (any more).
-char stateOfOurChild(pid_t pid) {
+// The state letter of a process, or 0 when it is gone.
+char stateOf(pid_t pid, pid_t* parent = nullptr) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   if (!std::getline(stat, line))
@@ -376,28 +408,86 @@ char stateOfOurChild(pid_t pid) {
   // "pid (name) state ppid ...": the name may hold blanks and parentheses.
   std::istringstream fields(line.substr(line.rfind(')') + 2));
   char state = 0;
-  pid_t parent = 0;
-  fields >> state >> parent;
-  return parent == getpid() ? state : 0;
+  pid_t parentId = 0;
+  fields >> state >> parentId;
+  if (parent)
+    *parent = parentId;
+  return state;
 }
 
-// A tool that leaves a helper behind in a session of its own: once the helper ends, nothing of it
-// is left as this program's zombie, after one command or many.
-TEST(DetachedHelpers, AreNotLeftAsZombies) {
+size_t threadsOfOurs() {
+  return static_cast<size_t>(
+      std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
+
+// Tools that leave a helper behind in a session of its own, one command after another: no helper
+// becomes this program's child, and none costs it a thread.
+TEST(DetachedHelpers, AreNeitherAdoptedNorWatched) {
   TempHome home;
-  std::vector<pid_t> helpers;
   Shell shell;
+  shell.Execute("true");
+  const size_t threadsBefore = threadsOfOurs();
+  std::vector<pid_t> helpers;
   for (int i = 0; i < 5; ++i) {
-    const fs::path pid = home.work() / ("helper" + std::to_string(i));
-    shell.Execute("setsid sh -c 'echo $$ > " + ShellWord(pid.string()) +
-                  "; exec sleep 0.3' </dev/null >/dev/null 2>&1 & sleep 0.05");
+    const std::string pid = ShellWord((home.work() / ("helper" + std::to_string(i))).string());
+    shell.Execute("setsid sh -c 'echo $$ > \"$1\"; exec sleep 10' sh " + pid +
+                  " </dev/null >/dev/null 2>&1 & until [ -s " + pid +
+                  " ]; do sleep 0.01; done; cat " + pid);
     ASSERT_EQ(shell.ErrorCode(), 0);
-    ASSERT_TRUE(eventually([&] { return !readFile(pid).empty(); }));
-    helpers.push_back(std::stoi(readFile(pid)));
+    helpers.push_back(std::stoi(shell.Result()));
   }
-  for (const pid_t helper : helpers)
-    EXPECT_TRUE(eventually([&] { return stateOfOurChild(helper) == 0; }))
-        << helper << " is still our child, in state " << stateOfOurChild(helper);
+  EXPECT_EQ(threadsOfOurs(), threadsBefore);
+  for (const pid_t helper : helpers) {
+    pid_t parent = 0;
+    EXPECT_NE(stateOf(helper, &parent), 0) << helper << " did not run on";
+    EXPECT_NE(parent, getpid()) << helper << " was adopted";
+    kill(helper, SIGKILL);
+  }
+}
+
+// Helpers that left a command's group still run, and hold its pipe, when the program returns from
+// main: it ends with its status, as often as it is tried.
+TEST(DetachedHelpers, DoNotTroubleTheProgramsEnd) {
+  TempHome home;
+  const fs::path pids = home.work() / "pids";
+  setenv("PIDS", pids.c_str(), 1);
+  for (int run = 0; run < 10; ++run) {
+    const pid_t host = startHost(
+        {"for i in 1 2 3 4 5 6 7 8; do setsid sh -c 'echo $$ >> \"$PIDS\"; exec yes' & done; "
+         "sleep 0.1"});
+    ASSERT_GT(host, 0);
+    const std::optional<int> status = hostEnds(host);
+    ASSERT_TRUE(status) << "the host never ended";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+        << "run " << run << ": " << *status;
+  }
+  unsetenv("PIDS");
+  // Those that had left write into a pipe that nobody reads any more, and end.
+  std::istringstream written(readFile(pids));
+  for (pid_t helper; written >> helper;) {
+    EXPECT_TRUE(eventually([&] {
+      const char state = stateOf(helper);
+      return state == 0 || state == 'Z';
+    })) << helper;
+    kill(helper, SIGKILL);
+  }
+}
+
+// A child that another part of the program started, and that moved into a session of its own,
+// stays that part's to collect, whatever the commands do meanwhile.
+TEST(OtherChildren, AreLeftToWhoeverStartedThem) {
+  TempHome home;
+  const fs::path ready = home.work() / "ready";
+  QProcess other;
+  other.start("setsid", {"sh", "-c", ": > \"$1\"; sleep 0.5; exit 7", "sh",
+                         QString::fromStdString(ready.string())});
+  ASSERT_TRUE(other.waitForStarted());
+  Shell shell;
+  shell.Execute("until [ -e " + ShellWord(ready.string()) + " ]; do sleep 0.01; done");
+  ASSERT_EQ(shell.ErrorCode(), 0);
+  ASSERT_TRUE(other.waitForFinished(30000));
+  EXPECT_EQ(other.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(other.exitCode(), 7);
 }
 
 // However a command fails to start (here: no descriptor left for its pipe), the failure is a
