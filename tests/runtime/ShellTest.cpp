@@ -255,6 +255,7 @@ TEST_P(EndedBySignal, EndsTheCommandsGroupFirst) {
 
   ASSERT_TRUE(eventually([&] { return fs::exists(started); }));
   const int group = std::stoi(readFile(started));
+  const GroupLeftover leftover(group);
   ASSERT_TRUE(groupRuns(group));
   kill(host, c.signal);
   if (c.secondSignal) {
@@ -266,7 +267,6 @@ TEST_P(EndedBySignal, EndsTheCommandsGroupFirst) {
   ASSERT_TRUE(status);
   EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << *status;
   EXPECT_TRUE(eventually([&] { return !groupRuns(group); }));
-  kill(-group, SIGKILL);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -311,8 +311,6 @@ TEST_P(EndedOtherwise, LeavesTheToolToFinish) {
   ASSERT_TRUE(status);
   EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << *status;
   EXPECT_TRUE(eventually([&] { return fs::exists(finished) && readFile(finished) == "done\n"; }));
-  if (fs::exists(started))
-    kill(-std::stoi(readFile(started)), SIGKILL);
 }
 
 INSTANTIATE_TEST_SUITE_P(

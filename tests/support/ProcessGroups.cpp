@@ -1,5 +1,7 @@
 #include "tests/support/ProcessGroups.h"
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -27,4 +29,9 @@ bool eventually(const std::function<bool()>& condition) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return true;
+}
+
+GroupLeftover::~GroupLeftover() {
+  if (group_ > 0)
+    kill(-group_, SIGKILL);
 }
