@@ -93,4 +93,11 @@ class Window1 : public Window {
   // Makes the target folder and has the tools fill it from sourceFile.
   void splitSourceInto(const FolderItem& target, const std::string& baseName,
                        const std::string& extension);
+  // Shows a refusal to split in a box and in result_text.
+  void refuse(const std::string& text);
+  // Takes away the refusal that result_text still shows: it spoke of a file no longer chosen.
+  void withdrawRefusal();
+
+  // The refusal that result_text was last given, so that only it is taken away.
+  std::string shownRefusal;
 };

@@ -79,6 +79,9 @@ void Window1::PushButton1_Action(PushButton&) {
   shell.KeepErrorsApart(true);
 
   sourceFile = RuntimeGetOpenFolderItem(textFileTypesFilter());
+  // A refusal goes with the file it spoke of; an earlier success stays, as it always has.
+  if (sourceFile)
+    withdrawRefusal();
   if (!sourceFileAccepted())
     return;
   const FolderItem& file = *sourceFile;

@@ -152,11 +152,31 @@ std::string refusal(const FolderItem& file, const std::string& why) {
          " Please select a file to split.";
 }
 
-// Shows the refusal in a box and keeps it in result_text, where an earlier run's success must not
-// stay as if it were this one's.
-void refuse(Window1& window, const std::string& text) {
-  nonNil(window.result_text()).Text(text);
-  RuntimeMsgBox(text);
+// What became of the run's own folder once its tools had ended.
+enum class RunFolder { Removed, LeftEmpty, Filled };
+
+// The folder is the run's own, so when the tools wrote nothing into it, it goes, and a second try
+// does not find it. rmdir removes nothing that holds an entry, and it needs no descriptor, which a
+// command that could not start may have lacked; only when it fails is the folder read.
+RunFolder removedIfEmpty(const FolderItem& target) {
+  if (target.DeleteEmptyFolder())
+    return RunFolder::Removed;
+  return target.IsEmptyFolder() ? RunFolder::LeftEmpty : RunFolder::Filled;
+}
+
+std::string leftAsItIs(const FolderItem& target) {
+  return " The folder " + target.NativePath() + " is left as it is.";
+}
+
+// Why the tools failed, by what they left: the pieces written so far, or none.
+std::string notSplit(const FolderItem& target, RunFolder folder) {
+  if (folder == RunFolder::Filled)
+    return "The file could not be split completely. The sub-files written so far are in " +
+           target.NativePath() + ".";
+  std::string text = "The file could not be split: no sub-file was written.";
+  if (folder == RunFolder::LeftEmpty)
+    text += leftAsItIs(target);
+  return text;
 }
 
 // However a press ends, by an exception too, "Working..." goes and the wheel stops. It runs while
@@ -179,6 +199,21 @@ class WorkEnds {
 };
 }  // namespace
 
+// The refusal replaces whatever result_text held (an earlier run's success must not stay as if it
+// were this one's) and stays there until another file is chosen.
+void Window1::refuse(const std::string& text) {
+  nonNil(result_text()).Text(text);
+  shownRefusal = text;
+  RuntimeMsgBox(text);
+}
+
+void Window1::withdrawRefusal() {
+  Label& result = nonNil(result_text());
+  if (result.Text() == shownRefusal)
+    result.Text("");
+  shownRefusal.clear();
+}
+
 bool Window1::sourceFileSplittable() {
   const std::string why = sourceFile ? whyUnsplittable(*sourceFile) : std::string();
   if (sourceFile && why.empty())
@@ -187,8 +222,8 @@ bool Window1::sourceFileSplittable() {
   // refusal, or, for a file that it would still take, a file without lines.
   if (sourceFileAccepted())
     sourceFileHasNoLines();
-  refuse(*this, sourceFile ? refusal(*sourceFile, why)
-                           : "File not selected or not readable. Please select a file to split.");
+  refuse(sourceFile ? refusal(*sourceFile, why)
+                    : "File not selected or not readable. Please select a file to split.");
   return false;
 }
 
@@ -197,29 +232,28 @@ void Window1::splitSourceInto(const FolderItem& target, const std::string& baseN
                               const std::string& extension) {
   Label& result = nonNil(result_text());
   result.Text("Working...");
+  // Made before the folder: a control that is gone raises here, and leaves no folder behind.
+  const std::string command =
+      splitCommand(nonNil(sourceFile), target, nonNil(lines_slider()).Value(), useTRtrick);
   std::error_code why;
   if (!target.CreateAsFolder(why)) {
     reportFailure(result, folderNotCreated(target, why), "");
     return;
   }
   Shell shell;
-  shell.Execute(
-      splitCommand(nonNil(sourceFile), target, nonNil(lines_slider()).Value(), useTRtrick));
+  shell.Execute(command);
+  const RunFolder folder = removedIfEmpty(target);
   if (shell.ErrorCode() != 0) {
-    reportFailure(result,
-                  "The file could not be split completely. The sub-files written so far are in " +
-                      target.NativePath() + ".",
-                  shell.Result());
+    reportFailure(result, notSplit(target, folder), shell.Result());
     return;
   }
-  if (target.Count() == 0) {
-    // The file was emptied after the test. The folder is this run's own and holds nothing, so it
-    // goes and a second try does not find it; whatever appeared in it meanwhile keeps it.
+  if (folder != RunFolder::Filled) {
+    // The file was emptied after the test, and split wrote nothing.
     std::string text = refusal(*sourceFile, "it was empty when split read it.");
-    if (!target.DeleteEmptyFolder())
-      text += " The folder " + target.NativePath() + " is left as it is.";
+    if (folder == RunFolder::LeftEmpty)
+      text += leftAsItIs(target);
     sourceFileHasNoLines();
-    refuse(*this, text);
+    refuse(text);
     return;
   }
   if (extension.length() > 2) {

@@ -118,12 +118,13 @@ bool FolderItem::CreateAsFolder(std::error_code& why) const {
   return false;
 }
 
-int64_t FolderItem::Count() const {
+bool FolderItem::IsEmptyFolder() const {
+  if (path_.empty())
+    return false;
+  // The iterator starts at the first entry other than "." and "..", and none is read beyond it.
   std::error_code error;
-  int64_t count = 0;
-  for (fs::directory_iterator it(path_, error), end; !error && it != end; it.increment(error))
-    ++count;
-  return count;
+  const fs::directory_iterator first(path_, error);
+  return !error && first == fs::directory_iterator();
 }
 
 bool FolderItem::DeleteEmptyFolder() const {

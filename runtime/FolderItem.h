@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,8 +41,9 @@ class FolderItem {
   // The same, and when the folder was not made, why gives the system's reason: compare it with
   // std::errc values, and its message() is the platform's own wording ("File name too long").
   bool CreateAsFolder(std::error_code& why) const;
-  // The number of items in this folder; 0 for a folder that cannot be listed or is none.
-  int64_t Count() const;
+  // True when this is a folder that holds no entry; false for a file, for nothing, and for a folder
+  // that cannot be listed. Reads at most its first entry, however many it holds.
+  bool IsEmptyFolder() const;
   // Removes this item when it is an empty folder, and nothing else: a file, or a folder that holds
   // anything, stays. True when it was removed.
   bool DeleteEmptyFolder() const;

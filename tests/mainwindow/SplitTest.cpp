@@ -45,6 +45,8 @@ std::string notSplitText(const fs::path& target) {
          target.string() + ".";
 }
 
+const std::string nothingWritten = "The file could not be split: no sub-file was written.";
+
 // A text as the shell word the window writes: single-quoted, each ' written as '\''.
 std::string quoted(const std::string& text) {
   // Appended in steps: GCC 12 warns wrongly about the joined form in Release builds.
@@ -461,10 +463,10 @@ TEST_P(FailureBox, ShowsAScreenfulOfWhatTheToolPrinted) {
 
   splitInto(out);
 
-  const std::string summary = notSplitText(out / "p.tsv_split");
   const std::string& shown = GetParam().shown;
-  EXPECT_EQ(desktop->messages(), Strings{shown.empty() ? summary : summary + "\n\n" + shown});
-  EXPECT_EQ(window->result_text()->Text(), summary);
+  EXPECT_EQ(desktop->messages(),
+            Strings{shown.empty() ? nothingWritten : nothingWritten + "\n\n" + shown});
+  EXPECT_EQ(window->result_text()->Text(), nothingWritten);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -499,18 +501,17 @@ TEST_F(SplitTest, AFloodOfErrorOutputIsCutToAScreenful) {
 
   splitInto(out);
 
-  const std::string summary = notSplitText(out / "p.tsv_split");
   const Strings messages = desktop->messages();
   ASSERT_EQ(messages.size(), 1u);
   const std::string& box = messages[0];
   ASSERT_LT(box.size(), 8u * 1024u);
   EXPECT_LE(std::count(box.begin(), box.end(), '\n'), 2 + 21) << box;
-  EXPECT_TRUE(box.starts_with(summary + "\n\nfirst line\n" + std::string(100, 'x') + "..." +
+  EXPECT_TRUE(box.starts_with(nothingWritten + "\n\nfirst line\n" + std::string(100, 'x') + "..." +
                               std::string(100, 'x') + "\n"))
       << box;
   EXPECT_TRUE(textContains(box, "\n...\n")) << box;
   EXPECT_TRUE(box.ends_with("middle line\nlast line")) << box;
-  EXPECT_EQ(window->result_text()->Text(), summary);
+  EXPECT_EQ(window->result_text()->Text(), nothingWritten);
 }
 
 // Splits t.csv into aaaa, aaab and aaac; act runs while the first message box (the rename
@@ -641,6 +642,166 @@ TEST_F(SplitTest, ASourceEmptiedAsTheSplitStartsIsNoSuccess) {
   EXPECT_EQ(window->step1text()->Text(), "The file is *emptied.csv* ");
   EXPECT_FALSE(window->PushButton3()->Enabled());
   EXPECT_FALSE(window->ProgressWheel1()->Visible());
+}
+
+// A split that fails before it writes a piece leaves no folder of its own: the box says that
+// nothing was written and still shows what the tool printed, and a second try finds no folder in
+// its way.
+TEST_F(SplitTest, ASplitThatFailsHavingWrittenNothingLeavesNoFolder) {
+  const fs::path out = folder("out");
+  choose(source("ten.csv", numberedLines(1, 10)));
+  {
+    const StandInTools tools(home.path() / "bin");
+    tools.add("split", "echo 'split: no room' >&2; exit 1");
+    splitInto(out);
+  }
+
+  EXPECT_EQ(desktop->messages(), Strings{nothingWritten + "\n\nsplit: no room"});
+  EXPECT_EQ(window->result_text()->Text(), nothingWritten);
+  EXPECT_TRUE(namesIn(out).empty());
+  EXPECT_FALSE(window->ProgressWheel1()->Visible());
+
+  desktop->calls.clear();
+  splitInto(out);
+
+  const fs::path target = out / "ten_split";
+  EXPECT_EQ(desktop->messages(), (Strings{renameShown(target, "-ten.csv"), ""}));
+  EXPECT_EQ(window->result_text()->Text(), successText("ten_split"));
+  EXPECT_EQ(namesIn(target), (Strings{"aaaa-ten.csv", "aaab-ten.csv"}));
+}
+
+// For the object's lifetime the process has only so many descriptors free, as a program that ran
+// out of them would: the others below a lowered limit are taken.
+class DescriptorsLeft {
+ public:
+  explicit DescriptorsLeft(int left) {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit few = saved_;
+    few.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 256);
+    setrlimit(RLIMIT_NOFILE, &few);
+    for (int descriptor; (descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+      taken_.push_back(descriptor);
+    for (; left > 0 && !taken_.empty(); --left) {
+      ::close(taken_.back());
+      taken_.pop_back();
+    }
+  }
+  ~DescriptorsLeft() {
+    for (const int descriptor : taken_)
+      ::close(descriptor);
+    setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+  DescriptorsLeft(const DescriptorsLeft&) = delete;
+  DescriptorsLeft& operator=(const DescriptorsLeft&) = delete;
+
+ private:
+  rlimit saved_{};
+  std::vector<int> taken_;
+};
+
+// A command that cannot start at all has written nothing either: the folder made for it goes, and
+// the box gives the reason.
+TEST_F(SplitTest, ACommandThatCannotStartLeavesNoFolder) {
+  const fs::path out = folder("out");
+  choose(source("ten.csv", numberedLines(1, 10)));
+  // Split once first, as the press below does (a stored folder read, a box shown): the sanitizers'
+  // first look at an object's type needs descriptors of its own.
+  prefs->setStringValue("outputFolder", out.string());
+  splitInto(folder("first"));
+  desktop->calls.clear();
+  {
+    // The press reads the source's last byte through the one left; the command's pipe needs two.
+    const DescriptorsLeft one(1);
+    splitInto(out);
+  }
+
+  EXPECT_EQ(desktop->messages(),
+            Strings{nothingWritten + "\n\nThe command could not be started: Too many open files."});
+  EXPECT_EQ(window->result_text()->Text(), nothingWritten);
+  EXPECT_TRUE(namesIn(out).empty());
+  EXPECT_FALSE(window->ProgressWheel1()->Visible());
+}
+
+// A folder that holds nothing but cannot be removed (here its parent was made read-only while the
+// tool ran) stays, and the box says so. Mode bits bind this thread as they bind an owner, where it
+// can give up root's override.
+TEST_F(SplitTest, AnEmptyFolderThatCannotBeRemovedIsSaidToStay) {
+  const fs::path out = folder("out");
+  choose(source("ten.csv", numberedLines(1, 10)));
+  const StandInTools tools(home.path() / "bin");
+  tools.add("split", "chmod a-w " + ShellWord(out.string()) + "; exit 1");
+  bool bound = false;
+  {
+    const ModeBitsBind modeBits;
+    splitInto(out);
+    bound = ::access(out.c_str(), W_OK) != 0;
+  }
+  fs::permissions(out, fs::perms::owner_write, fs::perm_options::add);
+  if (!bound)
+    GTEST_SKIP() << "this thread writes whatever the mode bits, and cannot give that up";
+
+  const fs::path target = out / "ten_split";
+  const std::string text = nothingWritten + " The folder " + target.string() + " is left as it is.";
+  EXPECT_EQ(desktop->messages(), Strings{text});
+  EXPECT_EQ(window->result_text()->Text(), text);
+  EXPECT_EQ(namesIn(out), Strings{"ten_split"});
+  EXPECT_TRUE(namesIn(target).empty());
+}
+
+struct RefusalCase {
+  const char* label;
+  // Makes the chosen file one that the press refuses: changes it, or stands in for a tool.
+  std::function<void(const fs::path& file, const StandInTools& tools)> stage;
+  std::string why;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class RefusalGoes : public MainRoadTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+// A refusal speaks of the file it refused, so it goes when another file is chosen in step 1.
+TEST_P(RefusalGoes, WhenAnotherFileIsChosen) {
+  const fs::path victim = source("victim.csv", "1\n2\n");
+  choose(victim);
+  {
+    const StandInTools tools(home.path() / "bin");
+    GetParam().stage(victim, tools);
+    splitInto(folder("out"));
+  }
+  ASSERT_EQ(window->result_text()->Text(), refusal("victim.csv", GetParam().why));
+
+  choose(source("next.csv", numberedLines(1, 3)));
+
+  EXPECT_EQ(window->result_text()->Text(), "");
+  EXPECT_EQ(window->step1text()->Text(), "The file is *next.csv* 3 lines.");
+  EXPECT_TRUE(window->PushButton3()->Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusalGoes,
+    ::testing::Values(
+        RefusalCase{"Emptied",
+                    [](const fs::path& file, const StandInTools&) { writeFile(file, ""); },
+                    "it is empty."},
+        RefusalCase{"Removed", [](const fs::path& file, const StandInTools&) { fs::remove(file); },
+                    "it is no longer there."},
+        RefusalCase{"EmptiedAsTheSplitStarts",
+                    [](const fs::path& file, const StandInTools& tools) {
+                      tools.add("split", ": > " + ShellWord(file.string()) +
+                                             "; PATH=/usr/bin:/bin exec split \"$@\"");
+                    },
+                    "it was empty when split read it."}));
+
+// An earlier success stays when another file is chosen, as it always has.
+TEST_F(SplitTest, ASuccessStaysWhenAnotherFileIsChosen) {
+  choose(source("first.tsv", "1\n2\n"));
+  splitInto(folder("out"));
+
+  choose(source("next.csv", numberedLines(1, 3)));
+
+  EXPECT_EQ(window->result_text()->Text(), successText("first.tsv_split"));
 }
 
 enum class Destination { Folder, File, Gone, NotWritable, Immutable };

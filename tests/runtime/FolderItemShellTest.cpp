@@ -75,28 +75,37 @@ TEST(FolderItemTest, AFolderThatIsNotMadeSaysWhy) {
   EXPECT_TRUE(fs::is_directory(w / "new"));
 }
 
-// Only an empty folder goes: a file, or a folder that holds anything, stays as it is.
-TEST(FolderItemTest, CountAndDeleteEmptyFolder) {
+// Only an empty folder is one, and only an empty folder goes: a file, or a folder that holds
+// anything (a hidden entry too), stays as it is.
+TEST(FolderItemTest, IsEmptyFolderAndDeleteEmptyFolder) {
   TempHome home;
   const fs::path w = home.work();
   fs::create_directory(w / "empty");
   fs::create_directories(w / "full/inner");
   writeFile(w / "full/file", "x");
+  fs::create_directory(w / "hidden");
+  writeFile(w / "hidden/.file", "x");
   writeFile(w / "file", "x");
+  fs::create_directory(w / "other empty");
+  fs::create_directory_symlink(w / "other empty", w / "link to empty");
   const struct {
     const char* name;
-    int64_t count;
+    bool empty;
     bool deleted;
-  } cases[] = {{"empty", 0, true}, {"full", 2, false}, {"file", 0, false}, {"nothing", 0, false}};
+  } cases[] = {{"empty", true, true},  {"full", false, false},    {"hidden", false, false},
+               {"file", false, false}, {"nothing", false, false}, {"link to empty", true, false}};
   for (const auto& c : cases) {
     const FolderItem item((w / c.name).string());
-    EXPECT_EQ(item.Count(), c.count) << c.name;
+    EXPECT_EQ(item.IsEmptyFolder(), c.empty) << c.name;
     EXPECT_EQ(item.DeleteEmptyFolder(), c.deleted) << c.name;
   }
   EXPECT_FALSE(fs::exists(w / "empty"));
   EXPECT_EQ(readFile(w / "file"), "x");
   EXPECT_EQ(readFile(w / "full/file"), "x");
+  EXPECT_EQ(readFile(w / "hidden/.file"), "x");
   EXPECT_TRUE(fs::is_directory(w / "full/inner"));
+  EXPECT_TRUE(fs::is_directory(w / "other empty"));
+  EXPECT_FALSE(FolderItem("").IsEmptyFolder());
 }
 
 // Links are followed: a link to a file is a file, a link to a pipe or to nothing is not.
