@@ -49,7 +49,9 @@ void waitFor(CommandProcess& process) {
   again.setSingleShot(true);
   const auto check = [&] {
     ended = process.Ended();
-    if (const int wait = process.CheckAgainIn(); !ended && wait >= 0)
+    if (ended)
+      return;
+    if (const int wait = process.CheckAgainIn(); wait >= 0)
       again.start(wait);
   };
   QObject::connect(&again, &QTimer::timeout, check);
