@@ -58,13 +58,60 @@ QWidget* widgetOf(const std::shared_ptr<Window>& window) {
 }
 
 // The screen a box shows on: its parent's, else the one under the pointer, as Qt places it.
-QScreen* screenFor(QWidget* parent) {
+QScreen* screenFor(const QWidget* parent) {
   if (parent)
     return parent->screen();
   if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()))
     return screen;
   return QGuiApplication::primaryScreen();
 }
+
+// What the window system draws around the dialog: what it tells for the dialog's own window once
+// that exists, else as much as around the window that the dialog belongs to, which a window
+// manager frames alike (X tells a frame only once the window is on the screen), else room for a
+// title bar.
+QMargins frameMargins(const QDialog& dialog) {
+  if (const QWindow* own = dialog.windowHandle(); own && !own->frameMargins().isNull())
+    return own->frameMargins();
+  if (const QWidget* parent = dialog.parentWidget()) {
+    const QWidget& window = *parent->window();
+    const QRect frame = window.frameGeometry(), inside = window.geometry();
+    return {inside.left() - frame.left(), inside.top() - frame.top(),
+            frame.right() - inside.right(), frame.bottom() - inside.bottom()};
+  }
+  return {0, dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0};
+}
+
+// Places a dialog where the eye finds it centred on the window that it belongs to, else on the
+// screen: its frame's centre on the window's frame's, the whole frame within the screen. Qt
+// centres the dialog's inside and then lifts it by a title bar that it guesses (40 pixels when it
+// sees no frame): a title bar too high under a window manager, and off centre without one. Done
+// when the dialog is about to show, laid out at its size and not yet on the screen; Qt then leaves
+// it there, as it leaves any dialog that has been placed. The dialog owns it.
+class CentredOnParent : public QObject {
+ public:
+  explicit CentredOnParent(QDialog& dialog) : QObject(&dialog) { dialog.installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && !event->spontaneous())
+      centre(*static_cast<QDialog*>(watched));
+    return false;
+  }
+
+ private:
+  static void centre(QDialog& dialog) {
+    const QWidget* parent = dialog.parentWidget();
+    const QMargins margins = frameMargins(dialog);
+    const QRect screen = screenFor(parent)->availableGeometry();
+    QRect frame(QPoint(), dialog.size().grownBy(margins));
+    frame.moveCenter(parent ? parent->window()->frameGeometry().center() : screen.center());
+    frame.moveTo(
+        std::max(screen.left(), std::min(frame.left(), screen.right() + 1 - frame.width())),
+        std::max(screen.top(), std::min(frame.top(), screen.bottom() + 1 - frame.height())));
+    dialog.setGeometry(frame.marginsRemoved(margins));
+  }
+};
 
 // A message box whose every character can be read: a label cuts a path or a command that is wider
 // than the box at its edge, so the text goes into a view that wraps inside such a word, keeps the
@@ -92,7 +139,11 @@ class MessageBox : public QDialog {
     layout->addWidget(view);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    fit(*view, screenFor(parent)->availableGeometry().size() - windowFrame(parent),
+    // Its window, for what the window system can tell of its frame already. Created, not made
+    // native as QWidget::winId() would: a native dialog turns every widget of its parent into a
+    // native window, for good.
+    create();
+    fit(*view, screenFor(parent)->availableGeometry().size().shrunkBy(frameMargins(*this)),
         buttons->sizeHint().height());
     view->installEventFilter(this);
     buttons->button(QDialogButtonBox::Ok)->setFocus();
@@ -122,18 +173,6 @@ class MessageBox : public QDialog {
     QGuiApplication::clipboard()->setText(
         cursor.hasSelection() ? cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n')
                               : text_);
-  }
-
-  // What the window system adds around the box: what it tells once the box's window exists, else
-  // as much as around the parent, else room for a title bar.
-  QSize windowFrame(QWidget* parent) {
-    winId();
-    const QMargins own = windowHandle()->frameMargins();
-    if (!own.isNull())
-      return {own.left() + own.right(), own.top() + own.bottom()};
-    if (parent)
-      return parent->window()->frameGeometry().size() - parent->window()->geometry().size();
-    return {0, style()->pixelMetric(QStyle::PM_TitleBarHeight)};
   }
 
   // The view as wide as the text's longest line, between about 25 and 70 characters, as tall as
@@ -182,31 +221,41 @@ class QtDesktop : public Desktop {
     RuntimeBusy busy;
     const auto window = RuntimeFrontmostWindow();
     MessageBox box(widgetOf(window), qt(text));
+    new CentredOnParent(box);
     box.exec();
   }
 
   std::shared_ptr<FolderItem> ChooseFileToOpen(const std::vector<FileFilter>& filters) override {
     RuntimeBusy busy;
     const auto window = RuntimeFrontmostWindow();
-    return folderItem(QFileDialog::getOpenFileName(widgetOf(window), {}, {}, nameFilters(filters)));
+    QFileDialog dialog(widgetOf(window), {}, {}, nameFilters(filters));
+    new CentredOnParent(dialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return chosen(dialog);
   }
 
   std::shared_ptr<FolderItem> ChooseFolder(const FolderDialogRequest& request) override {
     RuntimeBusy busy;
     const auto window = RuntimeFrontmostWindow();
     QFileDialog dialog(widgetOf(window), qt(request.title));
+    new CentredOnParent(dialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::Accept, qt(request.actionButtonCaption));
     dialog.setLabelText(QFileDialog::LookIn, qt(request.promptText));
     if (request.initialDirectory)
       dialog.setDirectory(qt(request.initialDirectory->NativePath()));
+    return chosen(dialog);
+  }
+
+  void OpenURL(const std::string& url) override { QDesktopServices::openUrl(QUrl(qt(url))); }
+
+ private:
+  static std::shared_ptr<FolderItem> chosen(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
       return nullptr;
     return folderItem(dialog.selectedFiles().constFirst());
   }
-
-  void OpenURL(const std::string& url) override { QDesktopServices::openUrl(QUrl(qt(url))); }
 };
 }  // namespace
 

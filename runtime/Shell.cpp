@@ -1,9 +1,11 @@
 #include "runtime/Shell.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QObject>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <optional>
@@ -13,21 +15,28 @@
 
 namespace {
 // Eats the user's input while a command runs: a click that arrives meanwhile is dropped, not
-// queued, so it cannot start the same work again once the command has finished.
+// queued, so it cannot start the same work again once the command has finished. The Quit
+// shortcut alone is kept, as the title bar's close is: a quit request, carried out by its item
+// once the work is done (the runtime marks a Quit item's action with Qt's QuitRole); pressed
+// again meanwhile, it is the same request.
 class InputBlocker : public QObject {
  public:
   InputBlocker() { QCoreApplication::instance()->installEventFilter(this); }
   ~InputBlocker() override { QCoreApplication::instance()->removeEventFilter(this); }
 
  protected:
-  bool eventFilter(QObject*, QEvent* event) override {
+  bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
+      case QEvent::Shortcut:
+        if (auto* action = qobject_cast<QAction*>(watched);
+            action && action->menuRole() == QAction::QuitRole)
+          keepQuit(action);
+        return true;
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
       case QEvent::KeyPress:
       case QEvent::KeyRelease:
-      case QEvent::Shortcut:
       case QEvent::ShortcutOverride:
       case QEvent::Wheel:
       case QEvent::TouchBegin:
@@ -37,6 +46,19 @@ class InputBlocker : public QObject {
       default:
         return false;
     }
+  }
+
+ private:
+  static void keepQuit(QAction* action) {
+    static bool kept = false;
+    if (kept)
+      return;
+    kept = true;
+    RuntimeBusy::WhenIdle([action = QPointer<QAction>(action)] {
+      kept = false;
+      if (action)
+        action->trigger();
+    });
   }
 };
 

@@ -19,6 +19,7 @@
 #include "tests/support/StandInTools.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/VirtualDisplay.h"
+#include "tests/support/WindowManager.h"
 
 namespace fs = std::filesystem;
 
@@ -88,22 +89,55 @@ TEST(Process, TheWindowSystemGetsEveryTitleExactlyAsTheProgramSetsIt) {
       << probe.errors;
 }
 
-// Under an X server without a window manager, as under one, Qt gives each dialog a window to
-// belong to (WM_TRANSIENT_FOR) and centres it on that: the window of ours in front, not whatever
-// Qt last saw active. Nothing of ours is active right after a dialog has closed, nor while
-// another program has the keyboard, and under a bare X server often not at all.
-TEST(Process, DialogsAndBoxesBelongToOurWindowInFront) {
+// A bare X server, or one with a window manager that frames and places the windows.
+struct Desk {
+  const char* name;
+  bool windowManager;
+};
+
+void PrintTo(const Desk& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// The display of a test, with its window manager when the case has one; the manager goes first.
+// The manager keeps what it writes in a HOME of its own.
+class Screen {
+ public:
+  explicit Screen(const Desk& desk) {
+    if (desk.windowManager && !display_.name().isEmpty())
+      manager_ = std::make_unique<WindowManager>(display_.name());
+  }
+  // Empty when what the case needs could not be started.
+  QString name() const { return manager_ && !manager_->running() ? QString() : display_.name(); }
+  const VirtualDisplay* display() const { return &display_; }
+
+ private:
+  TempHome home_;
+  VirtualDisplay display_;
+  std::unique_ptr<WindowManager> manager_;
+};
+
+const auto desks = ::testing::Values(Desk{"BareXServer", false}, Desk{"Openbox", true});
+
+class DialogsAndBoxes : public ::testing::TestWithParam<Desk> {};
+
+// Qt gives each dialog a window to belong to (WM_TRANSIENT_FOR) and centres it on that: the window
+// of ours in front, not whatever Qt last saw active. Nothing of ours is active right after a
+// dialog has closed, nor while another program has the keyboard, and under a bare X server often
+// not at all. Centred as the user sees it: the dialog's frame on the window's, whatever the
+// window manager draws around them.
+TEST_P(DialogsAndBoxes, BelongToOurWindowInFrontCentredOnIt) {
   TempHome files;
   const fs::path source = files.work() / (name249 + ".csv");
   writeFile(source, numberedLines(1, 3));
   const fs::path out = files.work() / "out";
   fs::create_directories(out / (name249 + "_split"));
 
-  VirtualDisplay display;
-  ASSERT_FALSE(display.name().isEmpty()) << "Xvfb could not be started";
+  Screen screen(GetParam());
+  ASSERT_FALSE(screen.name().isEmpty()) << "the X server or its window manager did not start";
   ProbeProcess probe(
       {"owners", QString::fromStdString(source.string()), QString::fromStdString(out.string())},
-      &display);
+      screen.display());
   EXPECT_EQ(probe.finish(), (std::vector<std::string>{
                                 "open-file dialog\tmain window\tcentred on it",
                                 "folder dialog\tmain window\tcentred on it",
@@ -114,6 +148,28 @@ TEST(Process, DialogsAndBoxesBelongToOurWindowInFront) {
                                 "box in the background\tmain window\tcentred on it"}))
       << probe.errors;
 }
+
+INSTANTIATE_TEST_SUITE_P(Under, DialogsAndBoxes, desks,
+                         [](const auto& info) { return info.param.name; });
+
+class MainWindowWidgets : public ::testing::TestWithParam<Desk> {};
+
+// The main window's menu bar and content are Qt's own widgets, drawn into the window, never
+// windows of the X server's: a box or a dialog must not turn them into such (a dialog whose
+// window is made native takes its parent's widgets with it, for the rest of the run).
+TEST_P(MainWindowWidgets, StayOutOfTheWindowSystemAfterDialogs) {
+  Screen screen(GetParam());
+  ASSERT_FALSE(screen.name().isEmpty()) << "the X server or its window manager did not start";
+  ProbeProcess probe({"native"}, screen.display());
+  EXPECT_EQ(probe.finish(),
+            (std::vector<std::string>{"at first\tno child windows", "after a box\tno child windows",
+                                      "after the open-file dialog\tno child windows",
+                                      "after the folder dialog\tno child windows"}))
+      << probe.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Under, MainWindowWidgets, desks,
+                         [](const auto& info) { return info.param.name; });
 
 struct CopyCase {
   const char* name;

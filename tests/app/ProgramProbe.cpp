@@ -12,7 +12,11 @@
 //                                 folder for FILE's sub-files), then shows boxes with each window
 //                                 in front in turn and with the program in the background; prints
 //                                 for each dialog and box the window of ours that the window
-//                                 system has it belong to, and whether it is centred on it
+//                                 system has it belong to, and whether its frame is centred on
+//                                 that window's frame
+//   program_probe native          prints the main window's child windows as the X server has
+//                                 them: at first, then after a box, the open-file dialog and the
+//                                 folder dialog
 //   program_probe copy WHERE TEXT [FROM LENGTH]
 //                                 shows TEXT in a box, selects LENGTH characters from FROM in it
 //                                 when given, presses Control-C with the focus WHERE ("ok", after
@@ -21,6 +25,7 @@
 //   program_probe paste           prints the text on the X clipboard as another program gets it,
 //                                 without starting the program
 
+#include <poll.h>
 #include <xcb/xcb.h>
 
 #include <QApplication>
@@ -30,6 +35,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTest>
 #include <QTextCursor>
@@ -71,8 +77,10 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
   return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
+// The window's X window; none while it has none. Asking QWidget::winId() would make a window
+// that has none a native one, and with it every widget of its parent.
 xcb_window_t xWindow(const QWidget& window) {
-  return static_cast<xcb_window_t>(window.winId());
+  return static_cast<xcb_window_t>(window.internalWinId());
 }
 
 // _NET_WM_NAME: the title that window managers show.
@@ -121,7 +129,22 @@ QRect screenGeometry(xcb_window_t window) {
   return {origin->dst_x, origin->dst_y, geometry->width, geometry->height};
 }
 
+// The window that the user sees for a window of ours: the frame that a window manager put it in,
+// the ancestor just below the root; without one, the window itself.
+xcb_window_t frameOf(xcb_window_t window) {
+  xcb_connection_t* connection = xConnection();
+  for (;;) {
+    const auto tree =
+        owned(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+    if (!tree || tree->parent == tree->root || tree->parent == XCB_NONE)
+      return window;
+    window = tree->parent;
+  }
+}
+
 std::string nameOf(xcb_window_t window) {
+  if (window == XCB_NONE)
+    return "no window";
   if (window == xWindow(*Window1::instance()->widget()))
     return "main window";
   if (const auto about = RuntimeGetImplicitWindow("HelpAbout.HelpAbout"))
@@ -130,15 +153,14 @@ std::string nameOf(xcb_window_t window) {
   return "no window of ours";
 }
 
-// Prints the window of ours that the dialog belongs to, and whether the dialog is centred on it.
-// Qt places a dialog before the window manager has framed it and leaves room for a title bar that
-// no window manager draws here, and the screen's edge may push a large dialog aside: within 48
-// pixels, far less than the screen's centre is from the main window's.
+// Prints the window of ours that the dialog belongs to, and whether the dialog is centred on it as
+// the eye sees them: the dialog's frame on the window's frame, to a pixel or two of rounding.
 void printOwner(const char* what, const QWidget& dialog) {
   const xcb_window_t owner = transientFor(xWindow(dialog));
-  const QPoint offset = screenGeometry(xWindow(dialog)).center() - screenGeometry(owner).center();
+  const QPoint offset =
+      screenGeometry(frameOf(xWindow(dialog))).center() - screenGeometry(frameOf(owner)).center();
   std::cout << what << '\t' << nameOf(owner) << '\t';
-  if (std::abs(offset.x()) <= 48 && std::abs(offset.y()) <= 48)
+  if (std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2)
     std::cout << "centred on it";
   else
     std::cout << "off its centre by " << offset.x() << "," << offset.y();
@@ -196,11 +218,82 @@ bool active(const Window& window) {
   return waitUntil([&window] { return QApplication::activeWindow() == window.widget(); });
 }
 
+// On the screen, where a window manager has framed and placed it: the user sees it before using it.
+bool exposed(const Window& window) {
+  return waitUntil([&window] {
+    const QWindow* handle = window.widget()->windowHandle();
+    return handle && handle->isExposed();
+  });
+}
+
+// Another program with a window of its own, on a connection of its own: once the window is on the
+// screen it takes the keyboard, and a window manager leaves it that as it would a click into it.
+class OtherProgram {
+ public:
+  OtherProgram() : connection_(xcb_connect(nullptr, nullptr)) {
+    if (xcb_connection_has_error(connection_))
+      return;
+    const xcb_screen_t& screen = *xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    window_ = xcb_generate_id(connection_);
+    const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen.root, 0, 0, 200, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual, XCB_CW_EVENT_MASK,
+                      &events);
+    xcb_map_window(connection_, window_);
+    xcb_flush(connection_);
+  }
+  ~OtherProgram() { xcb_disconnect(connection_); }
+  OtherProgram(const OtherProgram&) = delete;
+  OtherProgram& operator=(const OtherProgram&) = delete;
+
+  // Waits until the window is on the screen (a window manager maps it in a frame of its own), then
+  // gives it the keyboard; false when it never came.
+  bool takeKeyboard() {
+    const QDeadlineTimer deadline(30000);  // a hang guard only
+    bool mapped = false;
+    while (!mapped && !deadline.hasExpired() && !xcb_connection_has_error(connection_)) {
+      pollfd readable{xcb_get_file_descriptor(connection_), POLLIN, 0};
+      poll(&readable, 1, static_cast<int>(deadline.remainingTime()));
+      while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        mapped = mapped || (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+        std::free(event);
+      }
+    }
+    if (!mapped)
+      return false;
+    xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
+    xcb_flush(connection_);
+    return true;
+  }
+
+ private:
+  xcb_connection_t* connection_;
+  xcb_window_t window_ = XCB_NONE;
+};
+
+// Puts the window's frame in the middle of the screen, as the user may move it, and waits until
+// both the X server and Qt have it there. A window at the screen's edge, where Qt puts it on a bare
+// X server, pushes a dialog wider than itself aside.
+bool movedToTheMiddle(const Window& window) {
+  QWidget& widget = *window.widget();
+  const QPoint middle = widget.screen()->availableGeometry().center();
+  QRect frame = widget.frameGeometry();
+  frame.moveCenter(middle);
+  widget.move(frame.topLeft());
+  const auto near = [](QPoint offset) { return offset.manhattanLength() <= 2; };
+  return waitUntil([&] {
+    return near(screenGeometry(frameOf(xWindow(widget))).center() - middle) &&
+           near(widget.frameGeometry().center() - middle);
+  });
+}
+
 // Each step waits for the window system to have done what the one before asked, as a user would
 // see it before going on.
 void owners(const std::string& file, const std::string& folder) {
   answerModals();
   const auto main = Window1::instance();
+  if (!exposed(*main) || !movedToTheMiddle(*main))
+    std::cout << "the main window never came to the middle of the screen" << std::endl;
   answers.push_back(printedAndChosen("open-file dialog", file));
   main->PushButton1_Action(nonNil(main->PushButton1()));
   answers.push_back(printedAndChosen("folder dialog", folder));
@@ -227,13 +320,48 @@ void owners(const std::string& file, const std::string& folder) {
   answers.push_back(printedAndClosed("box with the main window clicked"));
   RuntimeMsgBox("A message.");
 
-  // Another program takes the keyboard.
-  xcb_set_input_focus(xConnection(), XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME);
-  xcb_flush(xConnection());
-  if (!waitUntil([] { return !QApplication::activeWindow(); }))
+  OtherProgram other;
+  if (!other.takeKeyboard() || !waitUntil([] { return !QApplication::activeWindow(); }))
     std::cout << "the program stayed active" << std::endl;
   answers.push_back(printedAndClosed("box in the background"));
   RuntimeMsgBox("A message.");
+}
+
+// How many child windows the main window has in the X server's tree: none while its widgets stay
+// Qt's own, drawn into it, as they are meant to.
+void printChildWindows(const char* when) {
+  xcb_connection_t* connection = xConnection();
+  const auto tree = owned(xcb_query_tree_reply(
+      connection, xcb_query_tree(connection, xWindow(*Window1::instance()->widget())), nullptr));
+  std::cout << when << '\t';
+  if (!tree) {
+    std::cout << "(no reply)" << std::endl;
+    return;
+  }
+  const int count = xcb_query_tree_children_length(tree.get());
+  if (count == 0)
+    std::cout << "no child windows";
+  else
+    std::cout << count << " child windows";
+  std::cout << std::endl;
+}
+
+void nativeChildren() {
+  answerModals();
+  const auto main = Window1::instance();
+  if (!exposed(*main))
+    std::cout << "the main window never came on the screen" << std::endl;
+  const auto dismissed = [](QWidget& modal) { modal.close(); };
+  printChildWindows("at first");
+  answers.push_back(dismissed);
+  RuntimeMsgBox("A message.");
+  printChildWindows("after a box");
+  answers.push_back(dismissed);
+  Desktop::Current().ChooseFileToOpen({{"Text", {".txt"}}});
+  printChildWindows("after the open-file dialog");
+  answers.push_back(dismissed);
+  Desktop::Current().ChooseFolder({"Choose", "Select a folder", "Where to?", nullptr});
+  printChildWindows("after the folder dialog");
 }
 
 void copy(const std::string& where, const std::string& text, int from, int length) {
@@ -337,6 +465,8 @@ int main(int argc, char** argv) {
       split(file, folder);
     } else if (mode == "owners") {
       owners(file, folder);
+    } else if (mode == "native") {
+      nativeChildren();
     } else if (mode == "copy") {
       copy(argument(2), argument(3), std::atoi(argument(4).c_str()),
            std::atoi(argument(5).c_str()));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <filesystem>
@@ -59,6 +60,8 @@ TEST_P(RequestWhileSplitting, WaitsForThePiecesAndTheSuccessText) {
   window->lines_slider()->Value(2);
   SlowSplit split(home.work());
   window->Show();
+  // Active, as a window is that the user presses a key in.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window->widget()));
   HideWatcher watcher(*window);
   std::string whenRequested;
   QTimer::singleShot(0, [&] {
@@ -88,7 +91,7 @@ TEST_P(RequestWhileSplitting, WaitsForThePiecesAndTheSuccessText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, RequestWhileSplitting,
-                         ::testing::Values(windowSystemClose, quitItem));
+                         ::testing::Values(windowSystemClose, quitItem, quitShortcut));
 
 // Real message boxes for this test, the rest scripted.
 class BoxDesktop : public Desktop {

@@ -192,4 +192,33 @@ TEST(MessageBoxOwner, OutlivesItsWindowClosedMeanwhile) {
 
   EXPECT_TRUE(watched.expired()) << "the window outlived the box";
 }
+
+// The box leaves its window's widgets as they were, Qt's own, drawn into the window: a box whose
+// window were made native (QWidget::winId) would turn the menu bar and the content into windows of
+// the window system's, for the rest of the run.
+TEST(MessageBoxOwner, LeavesItsWindowsWidgetsOutOfTheWindowSystem) {
+  const auto window = shownWindow("BoxOwnerWidgets.BoxOwnerWidgets");
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->parentWidget(), window->widget());
+    seen = true;
+    box->close();
+  });
+
+  makeQtDesktop()->ShowMessage("A message.");
+
+  EXPECT_TRUE(seen);
+  int widgets = 0;
+  for (const QWidget* widget : window->widget()->findChildren<QWidget*>()) {
+    if (widget->isWindow())
+      continue;
+    ++widgets;
+    EXPECT_FALSE(widget->testAttribute(Qt::WA_NativeWindow))
+        << widget->metaObject()->className() << " is a native window";
+  }
+  EXPECT_GT(widgets, 0);
+  window->Close();
+}
 }  // namespace

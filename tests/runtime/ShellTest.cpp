@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
@@ -68,7 +70,19 @@ class RequestDuringACommand : public ::testing::TestWithParam<CloseRequest> {
     events.clear();
     RuntimeRegisterAppObject(std::make_shared<LoggingApp>());
     window->Construct("QuittingWindow");
+    // The Quit item in the window's bar, with its shortcut, as the application has it.
+    auto bar = std::make_shared<MenuBar>();
+    auto fileMenu = std::make_shared<MenuItem>();
+    fileMenu->Name("FileMenu");
+    fileMenu->Text("&File");
+    quitMenuItem->Name("FileQuit");
+    quitMenuItem->Text("&Quit");
+    quitMenuItem->KeyboardShortcut("Cmd+Q");
+    fileMenu->Append(quitMenuItem);
+    bar->Append(fileMenu);
+    window->MenuBar(bar);
     window->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->widget()));
   }
   void TearDown() override {
     window->Close();
@@ -127,7 +141,70 @@ TEST_P(RequestDuringACommand, IsCarriedOutAfterTheHandler) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, RequestDuringACommand,
-                         ::testing::Values(windowSystemClose, quitItem, applicationQuit));
+                         ::testing::Values(windowSystemClose, quitItem, quitShortcut,
+                                           applicationQuit));
+
+// Only the Quit shortcut is kept during a command, once however often it is pressed, and its item
+// runs when the command has ended: another item's shortcut and the keys typed into the focused
+// field are dropped, not queued, and work again afterwards.
+TEST(InputDuringACommand, OnlyTheQuitShortcutIsKeptForAfterIt) {
+  TempHome home;
+  const std::string go = (home.work() / "go").string();
+  auto window = std::make_shared<Window>();
+  window->Construct("InputWindow");
+  auto bar = std::make_shared<MenuBar>();
+  auto fileMenu = std::make_shared<MenuItem>();
+  fileMenu->Name("FileMenu");
+  fileMenu->Text("&File");
+  auto open = std::make_shared<MenuItem>();
+  open->Name("FileOpen");
+  open->Text("&Open");
+  open->KeyboardShortcut("Cmd+O");
+  fileMenu->Append(open);
+  auto quit = std::make_shared<QuitMenuItem>();
+  quit->Name("FileQuit");
+  quit->Text("&Quit");
+  quit->KeyboardShortcut("Cmd+Q");
+  fileMenu->Append(quit);
+  bar->Append(fileMenu);
+  window->MenuBar(bar);
+  int opened = 0, quits = 0;
+  window->AddMenuHandler("FileOpen", [&] {
+    ++opened;
+    return true;
+  });
+  window->AddMenuHandler("FileQuit", [&] {
+    ++quits;
+    return true;
+  });
+  auto* field = new QLineEdit(window->content());
+  window->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window->widget()));
+  field->setFocus();
+
+  int quitsMeanwhile = -1;
+  QTimer::singleShot(0, [&] {
+    QTest::keyClick(window->widget(), Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClicks(field, "typed");
+    QTest::keyClick(window->widget(), Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyClick(window->widget(), Qt::Key_Q, Qt::ControlModifier);
+    quitsMeanwhile = quits;
+    writeFile(go, "");
+  });
+  Shell shell;
+  shell.Execute("while [ ! -e " + ShellWord(go) + " ]; do sleep 0.01; done");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(quitsMeanwhile, 0);
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(field->text().toStdString(), "");
+
+  QTest::keyClick(window->widget(), Qt::Key_O, Qt::ControlModifier);
+  QTest::keyClicks(field, "typed");
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(field->text().toStdString(), "typed");
+  window->Close();
+}
 
 // The command has ended when its shell has: what the shell left running in its group, a tool
 // that ignores SIGTERM included, is stopped then and never finishes, and the command's status and

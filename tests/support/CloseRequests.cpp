@@ -1,6 +1,7 @@
 #include "tests/support/CloseRequests.h"
 
 #include <QAction>
+#include <QTest>
 #include <QWidget>
 #include <QWindow>
 
@@ -17,5 +18,10 @@ const CloseRequest windowSystemClose{
     [](Window& window, QuitMenuItem&) { window.widget()->windowHandle()->close(); }, true};
 const CloseRequest quitItem{"QuitItem",
                             [](Window&, QuitMenuItem& item) { item.action()->trigger(); }, false};
+const CloseRequest quitShortcut{"QuitShortcut",
+                                [](Window& window, QuitMenuItem&) {
+                                  QTest::keyClick(window.widget(), Qt::Key_Q, Qt::ControlModifier);
+                                },
+                                false};
 const CloseRequest applicationQuit{"ApplicationQuit",
                                    [](Window&, QuitMenuItem&) { Application::Quit(0); }, false};

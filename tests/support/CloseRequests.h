@@ -19,4 +19,7 @@ void PrintTo(const CloseRequest& request, std::ostream* os);
 // As the window system sends it: through the platform window, not the widget.
 extern const CloseRequest windowSystemClose;
 extern const CloseRequest quitItem;
+// Control-Q pressed in the window, through Qt's shortcut machinery as a key from the window system
+// goes: the Quit item's shortcut, when the window is active and its menu bar holds that item.
+extern const CloseRequest quitShortcut;
 extern const CloseRequest applicationQuit;
