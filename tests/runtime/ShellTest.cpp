@@ -651,12 +651,12 @@ std::string readToEnd(int descriptor) {
   }
 }
 
-// An exception that leaves a command's scope ends what the command still runs: here a
-// background member that outlives its shell.
+// An exception that leaves a command's scope ends what the command still runs: here its shell
+// and a background member.
 TEST(CommandLeftByAnException, EndsTheWholeGroup) {
   int group = 0;
   try {
-    CommandProcess process("echo $$; sleep 100 >/dev/null 2>&1 &");
+    CommandProcess process("echo $$; exec >/dev/null 2>&1; sleep 100 & sleep 100");
     ASSERT_TRUE(process.Started());
     group = std::stoi(readToEnd(process.OutputDescriptor()));
     ASSERT_TRUE(groupRuns(group));
@@ -664,8 +664,8 @@ TEST(CommandLeftByAnException, EndsTheWholeGroup) {
   } catch (const std::runtime_error&) {
   }
   ASSERT_GT(group, 0);
-  EXPECT_FALSE(groupRuns(group));
-  kill(-group, SIGKILL);
+  const GroupLeftover leftover(group);
+  EXPECT_TRUE(eventually([&] { return !groupRuns(group); }));
 }
 
 // One stream of a command's output, as pieces that repeat.
