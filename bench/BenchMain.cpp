@@ -1,11 +1,17 @@
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QTimer>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <string>
 
+#include "app/StartUp.h"
+#include "runtime/Application.h"
 #include "runtime/Desktop.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 // A benchmark must never stop at a modal dialog: messages go to the error stream, dialogs are
@@ -19,18 +25,52 @@ class HeadlessDesktop : public Desktop {
   std::shared_ptr<FolderItem> ChooseFolder(const FolderDialogRequest&) override { return nullptr; }
   void OpenURL(const std::string&) override {}
 };
+
+// HOME and the application-data folder of the whole run, made before start-up makes the settings
+// store in it, so that the user's own settings are never touched; removed at the end.
+class RunHome {
+ public:
+  RunHome() {
+    std::string pattern = (fs::temp_directory_path() / "vardle-benchhome-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+      std::abort();
+    root_ = pattern;
+    fs::create_directories(root_ / ".local/share");
+    setenv("HOME", root_.c_str(), 1);
+    setenv("XDG_DATA_HOME", (root_ / ".local/share").c_str(), 1);
+  }
+  ~RunHome() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  RunHome(const RunHome&) = delete;
+  RunHome& operator=(const RunHome&) = delete;
+
+ private:
+  fs::path root_;
+};
 }  // namespace
 
-// The system's work needs a Qt application (pictures, standard folders), so the benchmarks get
-// one before they run; headless unless the caller chose a platform.
+// The benchmarks run inside the program as the user has it: the program's own start-up (the
+// settings store, the main window shown; headless unless the caller chose a platform, the
+// offscreen one still painting into its backing store), and then, from its event loop, the
+// benchmarks, which press the window's buttons; the program quits when they are done.
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  Desktop::Install(std::make_unique<HeadlessDesktop>());
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  const RunHome home;
+  Desktop::Install(std::make_unique<HeadlessDesktop>());
+  // Start-up runs the callbacks once the loop has started; the benchmarks then come as an event
+  // of the loop of their own, after the main window's.
+  RunFrameworkInitialization([] {
+    QTimer::singleShot(0, [] {
+      benchmark::RunSpecifiedBenchmarks();
+      Application::Quit(0);
+    });
+  });
+  const int status = runApplication(argc, argv);
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

@@ -81,4 +81,17 @@ void BM_PreferencesWrite(benchmark::State& state) {
     state.SkipWithError("the setting was not stored");
 }
 BENCHMARK(BM_PreferencesWrite);
+
+// One settings write of the value that the key holds already, as the split makes it when the user
+// picks the same output folder again: a connection attempt and the lookup, and no write.
+void BM_PreferencesWriteSame(benchmark::State& state) {
+  BenchHome home;
+  classPreferences store("Vardle SE");
+  store.setStringValue("outputFolder", outputFolder);
+  for (auto _ : state)
+    store.setStringValue("outputFolder", outputFolder);
+  if (store.getStringValue("outputFolder", "usedefault") != outputFolder)
+    state.SkipWithError("the setting was not stored");
+}
+BENCHMARK(BM_PreferencesWriteSame);
 }  // namespace

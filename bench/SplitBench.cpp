@@ -1,5 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QWidget>
+#include <QWindow>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -19,12 +23,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "app/TextFileTypes.h"
 #include "mainwindow/Window1.h"
-#include "preferences/prefs.h"
-#include "runtime/Application.h"
 #include "runtime/Desktop.h"
 #include "runtime/FolderItem.h"
 #include "runtime/RuntimeException.h"
@@ -36,8 +38,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-// One temporary folder for the whole run, holding HOME, the generated sources and the pieces;
-// removed at exit.
+// One temporary folder for the whole run, holding the generated sources and the pieces; removed
+// at exit. HOME is the run's own already (BenchMain).
 class BenchFolder {
  public:
   BenchFolder() {
@@ -45,10 +47,7 @@ class BenchFolder {
     if (!mkdtemp(pattern.data()))
       std::abort();
     root_ = pattern;
-    fs::create_directories(root_ / "home/.local/share");
     fs::create_directories(root_ / "out");
-    setenv("HOME", (root_ / "home").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root_ / "home/.local/share").c_str(), 1);
   }
   ~BenchFolder() {
     std::error_code ignored;
@@ -128,37 +127,57 @@ class BenchDesktop : public Desktop {
   std::vector<std::string> messages;
 };
 
-// The main window as the application has it: a settings store, the file types and a desktop that
-// answers the dialogs. Closed again afterwards, so that each benchmark starts from the layout.
+// What the program's event loop does once a press has returned, before the next event: above all
+// it paints what the handler changed, which is when the user sees the result.
+void settle() {
+  QCoreApplication::processEvents();
+}
+
+// The main window as the program shows it: start-up made it, with the settings store and the file
+// types, and showed it. The buttons are pressed through the runtime from inside the program's
+// event loop (the benchmarks run there), so the window paints while a tool runs as it does for the
+// user, and the scripted desktop answers the dialogs. A press ends when its handler returns; the
+// loop's repaint after it is the caller's to settle. The window stays open: closing the main
+// window quits the program.
 class MainWindow {
  public:
-  MainWindow() {
-    benchFolder();
-    if (!getAppObject())
-      RuntimeRegisterAppObject(std::make_shared<Application>());
+  MainWindow() : window(Window1::instance()) {
     auto scripted = std::make_unique<BenchDesktop>();
     desktop = scripted.get();
     previous_ = Desktop::Install(std::move(scripted));
-    buildTextFileTypes();
-    prefs = std::make_shared<classPreferences>("Vardle SE");
-    window = Window1::instance();
+    // The first paint of the window comes once the window system has exposed it.
+    for (const auto giveUp = Clock::now() + std::chrono::seconds(5);
+         !shown() && Clock::now() < giveUp;) {
+      QCoreApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    settle();
   }
-  ~MainWindow() {
-    window->Close();
-    prefs = nullptr;
-    releaseTextFileTypes();
-    Desktop::Install(std::move(previous_));
-  }
+  ~MainWindow() { Desktop::Install(std::move(previous_)); }
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
+  // Whether the window is on screen, as start-up leaves it: a benchmark of a hidden window would
+  // leave out all the painting.
+  bool shown() const {
+    const QWidget* main = window->widget();
+    return main->isVisible() && main->windowHandle() && main->windowHandle()->isExposed();
+  }
+  // The dialogs' answers, given before a press: what the user picks is none of the program's work.
+  void choose(const fs::path& file) { desktop->file = std::make_shared<FolderItem>(file.string()); }
+  void chooseFolder(const fs::path& folder) {
+    desktop->folder = std::make_shared<FolderItem>(folder.string());
+  }
+  // Steps 1 and 3 as the user presses them; a click finds its button without looking it up.
+  void pressCount() { countButton_.Push(); }
+  void pressSplit() { splitButton_.Push(); }
   void count(const fs::path& file) {
-    desktop->file = std::make_shared<FolderItem>(file.string());
-    nonNil(window->PushButton1()).Push();
+    choose(file);
+    pressCount();
   }
   void split(const fs::path& destination) {
-    desktop->folder = std::make_shared<FolderItem>(destination.string());
-    nonNil(window->PushButton3()).Push();
+    chooseFolder(destination);
+    pressSplit();
   }
 
   BenchDesktop* desktop;
@@ -166,6 +185,8 @@ class MainWindow {
 
  private:
   std::unique_ptr<Desktop> previous_;
+  PushButton& countButton_ = nonNil(window->PushButton1());
+  PushButton& splitButton_ = nonNil(window->PushButton3());
 };
 
 double secondsOf(const std::function<void()>& work) {
@@ -218,11 +239,14 @@ long maxRssKiB() {
 }
 
 // One side of a comparison: what sets it up and what puts things back afterwards, both
-// unmeasured, around the measured work. The name heads the side's counters.
+// unmeasured, around the measured work. For ours, what the program's loop does once a press has
+// returned (its repaint of the result) is timed apart from the press and reported beside it. The
+// name heads the side's counters.
 struct Side {
   std::string name;
   std::function<void()> prepare = [] {};
   std::function<void()> run;
+  std::function<void()> settled = nullptr;
   std::function<void()> cleanUp = [] {};
 };
 
@@ -236,37 +260,55 @@ double median(std::vector<double> values) {
 // turns at going first so that no side always finds the caches as another left them. A round's
 // ratios compare runs made side by side, so their medians shrug off a round that the machine
 // disturbed; the minimums are each side's undisturbed cost. The benchmark's own time is ours.
+// Where ours has a repaint after the press, it is also reported on its own and added to the press
+// (the "_settled" ratios): the user sees the result once it is painted.
 void compareInTurns(benchmark::State& state, const std::vector<Side>& sides) {
+  struct Timing {
+    double run = 0, settled = 0;
+  };
   const auto timed = [](const Side& side) {
     side.prepare();
-    const double seconds = secondsOf(side.run);
+    Timing timing;
+    timing.run = secondsOf(side.run);
+    if (side.settled)
+      timing.settled = secondsOf(side.settled);
     side.cleanUp();
-    return seconds;
+    return timing;
   };
   for (const Side& side : sides)
     timed(side);
   const long rssBefore = maxRssKiB();
   const size_t count = sides.size();
-  std::vector<std::vector<double>> ratios(count);
-  std::vector<double> seconds(count);
+  std::vector<std::vector<double>> ratios(count), settledRatios(count);
+  std::vector<double> repaints;
+  std::vector<Timing> timings(count);
   std::vector<double> minimums(count, std::numeric_limits<double>::infinity());
   size_t first = 0;
   for (auto _ : state) {
     for (size_t turn = 0; turn < count; ++turn) {
       const size_t side = (first + turn) % count;
-      seconds[side] = timed(sides[side]);
-      minimums[side] = std::min(minimums[side], seconds[side]);
+      timings[side] = timed(sides[side]);
+      minimums[side] = std::min(minimums[side], timings[side].run);
     }
     first = (first + 1) % count;
-    state.SetIterationTime(seconds[0]);
-    for (size_t raw = 1; raw < count; ++raw)
-      ratios[raw].push_back(seconds[0] / seconds[raw]);
+    state.SetIterationTime(timings[0].run);
+    repaints.push_back(timings[0].settled);
+    for (size_t raw = 1; raw < count; ++raw) {
+      ratios[raw].push_back(timings[0].run / timings[raw].run);
+      settledRatios[raw].push_back((timings[0].run + timings[0].settled) / timings[raw].run);
+    }
   }
   for (size_t side = 0; side < count; ++side) {
     state.counters[sides[side].name + "_min_ms"] = minimums[side] * 1000.0;
-    if (side > 0)
+    if (side > 0) {
       state.counters["ratio_" + sides[side].name + "_median"] = median(ratios[side]);
+      if (sides[0].settled)
+        state.counters["ratio_" + sides[side].name + "_settled_median"] =
+            median(settledRatios[side]);
+    }
   }
+  if (sides[0].settled)
+    state.counters[sides[0].name + "_settled_median_ms"] = median(repaints) * 1000.0;
   state.counters["maxRSS_MiB"] = static_cast<double>(maxRssKiB()) / 1024.0;
   state.counters["rssGrowth_KiB"] = static_cast<double>(maxRssKiB() - rssBefore);
 }
@@ -282,9 +324,14 @@ void BM_Count(benchmark::State& state) {
   const fs::path file = sourceFile(lines, "source.tsv");
   const std::string raw = "wc -l < " + FolderItem(file.string()).ShellPath();
   MainWindow main;
+  if (!main.shown())
+    return state.SkipWithError("the main window is not shown");
   long long rawCount = 0;
   compareInTurns(state,
-                 {{.name = "ours", .run = [&] { main.count(file); }},
+                 {{.name = "ours",
+                   .prepare = [&] { main.choose(file); },
+                   .run = [&] { main.pressCount(); },
+                   .settled = settle},
                   {.name = "wc", .run = [&] { rawCount = std::stoll(runRaw(raw).output); }}});
   state.counters["ratio_goal"] = lines <= smallFile ? 1.3 : 1.1;
   if (main.window->sourceFileLineCount != lines || rawCount != lines ||
@@ -293,9 +340,11 @@ void BM_Count(benchmark::State& state) {
 }
 
 // Step 3 through the window (the split command alone, for a source without .csv or .txt)
-// against the same `split -a 4 -l` run raw, 10,000 lines a piece; each side makes its folder while
-// measured and loses its pieces unmeasured. The window's share includes the settings store, which
-// connects again for each access.
+// against the same `split -a 4 -l` run raw; each side makes its folder while measured, and its
+// pieces are counted and removed unmeasured. Both sides write the same pieces: the slider is asked
+// for 10,000 lines a piece, but holds at most half the file's lines, and the raw side is given
+// what the slider holds. The window's share includes the settings store, which connects again for
+// each access.
 void BM_Split(benchmark::State& state) {
   const long lines = state.range(0);
   // The source and two sets of its pieces.
@@ -305,26 +354,47 @@ void BM_Split(benchmark::State& state) {
   const fs::path out = benchFolder().root() / "out";
   const fs::path target = out / (file.filename().string() + "_split");
   const fs::path rawTarget = out / "raw";
-  const std::string raw = "split -a 4 -l 10000 " + FolderItem(file.string()).ShellPath() + " " +
-                          FolderItem(rawTarget.string()).ShellPath() + "/";
   MainWindow main;
+  if (!main.shown())
+    return state.SkipWithError("the main window is not shown");
   main.count(file);
-  nonNil(main.window->lines_slider()).Value(10000);
+  Slider& slider = nonNil(main.window->lines_slider());
+  slider.Value(10000);
+  settle();
+  const long perPiece = slider.Value();
+  const long pieces = (lines + perPiece - 1) / perPiece;
+  const std::string raw = "split -a 4 -l " + std::to_string(perPiece) + " " +
+                          FolderItem(file.string()).ShellPath() + " " +
+                          FolderItem(rawTarget.string()).ShellPath() + "/";
   int rawFailures = 0;
+  // Each run must leave exactly the pieces that the lines make; then its folder goes.
+  long wrongPieces = 0;
+  const auto piecesCounted = [&](const fs::path& folder) {
+    std::error_code missing;
+    wrongPieces +=
+        std::distance(fs::directory_iterator(folder, missing), fs::directory_iterator()) != pieces;
+    fs::remove_all(folder);
+  };
   compareInTurns(state, {{.name = "ours",
-                          .run = [&] { main.split(out); },
-                          .cleanUp = [&] { fs::remove_all(target); }},
+                          .prepare = [&] { main.chooseFolder(out); },
+                          .run = [&] { main.pressSplit(); },
+                          .settled = settle,
+                          .cleanUp = [&] { piecesCounted(target); }},
                          {.name = "split",
                           .run =
                               [&] {
                                 fs::create_directory(rawTarget);
                                 rawFailures += runRaw(raw).status != 0;
                               },
-                          .cleanUp = [&] { fs::remove_all(rawTarget); }}});
+                          .cleanUp = [&] { piecesCounted(rawTarget); }}});
+  state.counters["lines_per_piece"] = static_cast<double>(perPiece);
+  state.counters["pieces"] = static_cast<double>(pieces);
   state.counters["ratio_goal"] = lines <= smallFile ? 1.15 : 1.1;
   if (!main.desktop->messages.empty() || rawFailures != 0 ||
       !nonNil(main.window->result_text()).Text().starts_with("File successfully split"))
     state.SkipWithError("the split went wrong");
+  else if (wrongPieces != 0)
+    state.SkipWithError("a side did not write the pieces that the lines make");
 }
 
 // split's names for its first pieces, in its order: aaaa, aaab, and on.
@@ -345,9 +415,12 @@ std::vector<std::string> pieceNames(int count) {
 std::string handlersRenameCommand(const fs::path& csv, const fs::path& out,
                                   const fs::path& target) {
   MainWindow main;
+  if (!main.shown())
+    return "";
   main.count(csv);
   nonNil(main.window->lines_slider()).Value(1);
   main.split(out);
+  settle();
   fs::remove_all(target);
   const std::vector<std::string>& messages = main.desktop->messages;
   if (!nonNil(main.window->result_text()).Text().starts_with("File successfully split") ||

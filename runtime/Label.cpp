@@ -7,6 +7,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,9 @@ std::unique_ptr<QTextLayout> wrapped(QString text, const QFont& font, qreal widt
                                      Qt::Alignment alignment) {
   text.replace(QLatin1Char('\n'), QChar::LineSeparator);
   auto layout = std::make_unique<QTextLayout>(text, font);
+  // Without its cache a layout throws its shaped glyphs away when laid out, and every paint would
+  // shape the whole text again.
+  layout->setCacheEnabled(true);
   QTextOption option(alignment);
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   layout->setTextOption(option);
@@ -110,6 +114,10 @@ class LabelWidget : public QLabel {
   // Word wrap alone cannot break a word, so a name wider than the label would be cut off at its
   // edge, and the text after it with it: a multiline label draws its own lines.
   void paintEvent(QPaintEvent* event) override {
+    // A label without ink has nothing to paint. An empty one that lies under another label is
+    // painted again at every change of that one, as while a tool runs.
+    if (inkless())
+      return;
     if (!wordWrap()) {
       QLabel::paintEvent(event);
       return;
@@ -140,6 +148,15 @@ class LabelWidget : public QLabel {
   }
 
  private:
+  // No text, or only blanks with no line drawn under, over or through them: the label draws no
+  // frame, picture or background of its own.
+  bool inkless() const {
+    const QString shown = text();
+    if (font().underline() || font().overline() || font().strikeOut())
+      return shown.isEmpty();
+    return std::all_of(shown.begin(), shown.end(), [](QChar c) { return c.isSpace(); });
+  }
+
   std::unique_ptr<QTextLayout> layout_;
   QString layoutText_;
   QFont layoutFont_;

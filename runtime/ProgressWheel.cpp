@@ -1,8 +1,10 @@
 #include "runtime/ProgressWheel.h"
 
 #include <QPainter>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 
 #include "runtime/Window.h"
 
@@ -30,17 +32,45 @@ class WheelWidget : public QWidget {
 
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
+    painter.drawPixmap(0, 0, frame(step));
+  }
+
+ private:
+  // Each step of the wheel is drawn once for the wheel's size, resolution and colour, when it is
+  // first shown; painting a step again, at every turn and while a tool runs, is then one copy
+  // rather than twelve antialiased lines.
+  const QPixmap& frame(int at) {
+    const qreal ratio = devicePixelRatioF();
+    const QColor color = palette().color(QPalette::WindowText);
+    if (framesSize_ != size() || framesRatio_ != ratio || framesColor_ != color) {
+      frames_ = {};
+      framesSize_ = size();
+      framesRatio_ = ratio;
+      framesColor_ = color;
+    }
+    QPixmap& frame = frames_[at];
+    if (frame.isNull()) {
+      frame = QPixmap(size() * ratio);
+      frame.setDevicePixelRatio(ratio);
+      frame.fill(Qt::transparent);
+      QPainter painter(&frame);
+      drawWheel(painter, at, color);
+    }
+    return frame;
+  }
+
+  void drawWheel(QPainter& painter, int at, const QColor& color) const {
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal radius = std::min(width(), height()) / 2.0;
     painter.translate(width() / 2.0, height() / 2.0);
-    QPen pen(palette().color(QPalette::WindowText));
+    QPen pen(color);
     pen.setWidthF(std::max(1.5, radius / 6));
     pen.setCapStyle(Qt::RoundCap);
     for (int i = 0; i < spokes; ++i) {
-      const int age = (step - i + spokes) % spokes;
-      QColor color = pen.color();
-      color.setAlphaF(1.0 - 0.8 * age / (spokes - 1));
-      pen.setColor(color);
+      const int age = (at - i + spokes) % spokes;
+      QColor faded = color;
+      faded.setAlphaF(1.0 - 0.8 * age / (spokes - 1));
+      pen.setColor(faded);
       painter.setPen(pen);
       painter.save();
       painter.rotate(360.0 * i / spokes);
@@ -48,6 +78,11 @@ class WheelWidget : public QWidget {
       painter.restore();
     }
   }
+
+  std::array<QPixmap, spokes> frames_;
+  QSize framesSize_;
+  qreal framesRatio_ = 0;
+  QColor framesColor_;
 };
 }  // namespace
 

@@ -35,11 +35,13 @@ class StatementRun {
   StatementRun(const StatementRun&) = delete;
   StatementRun& operator=(const StatementRun&) = delete;
 
+  // The texts stay where they are until the run ends, when the bindings are cleared: SQLite
+  // needs no copy of them.
   bool bind(const std::vector<std::string>& parameters) {
     for (size_t i = 0; i < parameters.size(); ++i) {
       const std::string& text = parameters[i];
       if (sqlite3_bind_text(statement_, static_cast<int>(i + 1), text.data(),
-                            static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+                            static_cast<int>(text.size()), SQLITE_STATIC) != SQLITE_OK)
         return false;
     }
     return true;

@@ -154,14 +154,21 @@ int32_t toInt32(int64_t value) {
 }
 
 std::string upperCase(std::string_view text) {
+  const auto asciiLettersUpper = [text] {
+    std::string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(), asciiUpper);
+    return upper;
+  };
+  // ASCII, as the program's own keys are, has only its 26 letters to change.
+  if (std::all_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return asciiLettersUpper();
   const QByteArrayView bytes(text.data(), static_cast<qsizetype>(text.size()));
   const QString unicode = QString::fromUtf8(bytes);
   if (unicode.toUtf8() != bytes) {
     // Not UTF-8: decoding would turn the stray bytes into one replacement character and so make
     // different texts one; only the ASCII letters change.
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(), asciiUpper);
-    return upper;
+    return asciiLettersUpper();
   }
   // Folding first gives every spelling that differs only in letter case the same upper case: the
   // capital sharp s is its own upper case, while ß becomes SS.

@@ -153,6 +153,24 @@ TEST_F(PreferencesTest, PreferencesChangedOncePerWriteOnly) {
   EXPECT_EQ(changes, 2);
 }
 
+// The text a key holds already is not written again, but the write is announced as any other;
+// a key whose rows hold different texts gets the text in all of them.
+TEST_F(PreferencesTest, WritingTheTextAKeyHoldsAnnouncesAndKeepsEveryRowOfItTheSame) {
+  classPreferences store("Vardle SE");
+  countChanges(store);
+  store.setStringValue("outputFolder", "/same");
+  store.setStringValue("OutputFolder", "/same");
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(rows(), (Rows{{"OUTPUTFOLDER", "/same"}}));
+
+  PreferencesFile(file()).exec(
+      "INSERT INTO tblPreferences (key,value) VALUES ('OTHER','first'),('OTHER','second');");
+  store.setStringValue("other", "first");
+  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(rows(), (Rows{{"OUTPUTFOLDER", "/same"}, {"OTHER", "first"}, {"OTHER", "first"}}));
+  EXPECT_TRUE(desktop->calls.empty());
+}
+
 // Statements that the database refuses, made to fail from outside by triggers.
 TEST_F(PreferencesTest, FailedInsertShowsTheDatabaseMessageAndStillAnnounces) {
   classPreferences store("Vardle SE");
@@ -243,6 +261,26 @@ INSTANTIATE_TEST_SUITE_P(
                                   PreferencesFile(file).exec("CREATE TABLE other(x);");
                                 }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The table cannot be made when the store connects (the first start's disk still full; an index
+// of the table's name stands in for the full disk here): nothing is kept then, but once the table
+// can be made, the next operation makes it and keeps the setting.
+TEST_F(PreferencesTest, TableThatCouldNotBeMadeAtFirstIsMadeByALaterOperation) {
+  fs::create_directories(folder());
+  PreferencesFile(file()).exec("CREATE TABLE other(x); CREATE INDEX tblPreferences ON other(x);");
+  classPreferences store("Vardle SE");
+  ASSERT_TRUE(PreferencesFile(file())
+                  .query("SELECT name FROM sqlite_master WHERE type='table' AND "
+                         "name='tblPreferences'")
+                  .empty());
+
+  PreferencesFile(file()).exec("DROP INDEX tblPreferences;");
+  store.setStringValue("outputFolder", "/Users/Shared/Out");
+
+  EXPECT_EQ(rows(), (Rows{{"OUTPUTFOLDER", "/Users/Shared/Out"}}));
+  EXPECT_EQ(store.getStringValue("outputFolder", "usedefault"), "/Users/Shared/Out");
+  EXPECT_TRUE(desktop->calls.empty());
+}
 
 // Another running copy holds the write lock for a moment: the write waits for it and is kept,
 // whether it adds the key or changes it.
