@@ -83,7 +83,7 @@ void BM_PreferencesWrite(benchmark::State& state) {
 BENCHMARK(BM_PreferencesWrite);
 
 // One settings write of the value that the key holds already, as the split makes it when the user
-// picks the same output folder again: a connection attempt and the lookup, and no write.
+// picks the same output folder again.
 void BM_PreferencesWriteSame(benchmark::State& state) {
   BenchHome home;
   classPreferences store("Vardle SE");

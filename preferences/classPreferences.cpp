@@ -13,11 +13,6 @@ const char* const createTable =
 // Keys and values are bound, never spliced into the SQL, so quotes in a folder path are safe.
 const char* const selectKeyRows = "SELECT * FROM tblPreferences WHERE key=?1";
 
-// How many rows the key has, and how many of them hold another text than the one given.
-const char* const countKeyRows =
-    "SELECT COUNT(*) AS keyRows, COUNT(CASE WHEN value IS NOT ?2 THEN 1 END) AS otherValues "
-    "FROM tblPreferences WHERE key=?1";
-
 // A failed lookup shows the database's message and ends the operation before anything is
 // written.
 void stopIfLookupFailed(const std::shared_ptr<RecordSet>& rows, const std::string& failure) {
@@ -121,28 +116,14 @@ std::string classPreferences::getValue(const std::string& key, const Variant& de
   return defaultValue.StringValue();
 }
 
-bool classPreferences::holdsAlready(const std::string& upperKey, const std::string& text) {
-  const auto counts = prefDB.SQLSelect(countKeyRows, {upperKey, text});
-  const auto keyRows = counts ? counts->Field("keyRows") : nullptr;
-  const auto otherValues = counts ? counts->Field("otherValues") : nullptr;
-  return keyRows && otherValues && keyRows->StringValue() != "0" &&
-         otherValues->StringValue() == "0";
-}
-
 void classPreferences::setValue(const std::string& key, const Variant& value) {
   if (!connect())
     return;
-  const std::string upperKey = upperCase(key);
-  const std::string text = value.StringValue();
-  // The text the key holds already (the usual case: the same output folder as the last time)
-  // needs neither the write lock nor a write.
-  if (!holdsAlready(upperKey, text)) {
-    const KeyWrite done = lookUpAndWrite(upperKey, text);
-    stopIfLookupFailed(done.rows, done.failure);
-    // A key that could not be added is reported; a change that failed stays silent.
-    if (done.rows->RecordCount() == 0 && !done.failure.empty())
-      RuntimeMsgBox(done.failure);
-  }
+  const KeyWrite done = lookUpAndWrite(upperCase(key), value.StringValue());
+  stopIfLookupFailed(done.rows, done.failure);
+  // A key that could not be added is reported; a change that failed stays silent.
+  if (done.rows->RecordCount() == 0 && !done.failure.empty())
+    RuntimeMsgBox(done.failure);
   PreferencesChanged.Raise(*this);
 }
 

@@ -55,9 +55,6 @@ class classPreferences {
   bool connect();
   std::string getValue(const std::string& key, const Variant& defaultValue);
   void setValue(const std::string& key, const Variant& value);
-  // True when the upper-cased key is stored and every row of it holds the text: writing it would
-  // change nothing. False too when the lookup fails. The database must be connected.
-  bool holdsAlready(const std::string& upperKey, const std::string& text);
   // Connects and selects the rows of the upper-cased key: Nil when the database cannot be
   // connected.
   std::shared_ptr<RecordSet> selectKey(const std::string& upperKey);

@@ -153,24 +153,6 @@ TEST_F(PreferencesTest, PreferencesChangedOncePerWriteOnly) {
   EXPECT_EQ(changes, 2);
 }
 
-// The text a key holds already is not written again, but the write is announced as any other;
-// a key whose rows hold different texts gets the text in all of them.
-TEST_F(PreferencesTest, WritingTheTextAKeyHoldsAnnouncesAndKeepsEveryRowOfItTheSame) {
-  classPreferences store("Vardle SE");
-  countChanges(store);
-  store.setStringValue("outputFolder", "/same");
-  store.setStringValue("OutputFolder", "/same");
-  EXPECT_EQ(changes, 2);
-  EXPECT_EQ(rows(), (Rows{{"OUTPUTFOLDER", "/same"}}));
-
-  PreferencesFile(file()).exec(
-      "INSERT INTO tblPreferences (key,value) VALUES ('OTHER','first'),('OTHER','second');");
-  store.setStringValue("other", "first");
-  EXPECT_EQ(changes, 3);
-  EXPECT_EQ(rows(), (Rows{{"OUTPUTFOLDER", "/same"}, {"OTHER", "first"}, {"OTHER", "first"}}));
-  EXPECT_TRUE(desktop->calls.empty());
-}
-
 // Statements that the database refuses, made to fail from outside by triggers.
 TEST_F(PreferencesTest, FailedInsertShowsTheDatabaseMessageAndStillAnnounces) {
   classPreferences store("Vardle SE");
