@@ -76,7 +76,7 @@ class CommandProcess {
   enum class Reading { more, dry, end };
   Reading readFrom(int descriptor, KeptOutput& into, size_t most = SIZE_MAX);
   void takeWhatThePipeHolds(int descriptor, KeptOutput& into);
-  void finish(bool statusLost);
+  void finish(bool shellCollectedElsewhere);
 
   int pid_ = -1;          // the shell's, also the group's id
   int shellHandle_ = -1;  // a descriptor that tells when the shell has ended

@@ -7,7 +7,7 @@
 // with what its tools printed; what the shell left running in its group is stopped, and a helper
 // that left the group, as a daemon does, is not waited for. While it waits, the windows keep
 // painting but user input is discarded, so a second click cannot start a second run, and close and
-// quit requests wait until it returns.
+// quit requests, the Quit shortcut's among them, wait until it returns.
 class Shell {
  public:
   void Execute(const std::string& command);
