@@ -1,6 +1,7 @@
 #include "runtime/CommandProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -217,6 +218,31 @@ void CommandProcess::finish(bool shellCollectedElsewhere) {
       errorCode_ = 128 + WTERMSIG(status);
   }
   ended_ = true;
+}
+
+bool CommandProcess::EndsWithin(int milliseconds) {
+  if (shellHandle_ < 0)
+    return Ended();
+  pollfd looks[] = {{shellHandle_, POLLIN, 0}, {outputPipe_, POLLIN, 0}, {errorPipe_, POLLIN, 0}};
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
+    if (left.count() <= 0)
+      return Ended();
+    const int ready = poll(looks, 3, static_cast<int>(left.count()));
+    if (ready < 0 && errno != EINTR)
+      return Ended();
+    if (ready <= 0)
+      continue;
+    // A pipe that every writer has closed is looked at no more.
+    if (looks[1].revents && !Read())
+      looks[1].fd = -1;
+    if (looks[2].revents && !ReadErrors())
+      looks[2].fd = -1;
+    if (looks[0].revents)
+      return Ended();
+  }
 }
 
 int CommandProcess::CheckAgainIn() {

@@ -14,6 +14,8 @@
 #include "runtime/RuntimeBusy.h"
 
 namespace {
+constexpr int oneFrameMilliseconds = 16;
+
 // Eats the user's input while a command runs: a click that arrives meanwhile is dropped, not
 // queued, so it cannot start the same work again once the command has finished. The Quit
 // shortcut alone is kept, as the title bar's close is: a quit request, carried out by its item
@@ -114,7 +116,12 @@ void Shell::Execute(const std::string& command) {
     errorCode_ = -1;
     return;
   }
-  waitFor(process);
+  // A command that ends within a frame is waited for outside the event loop: nothing painted
+  // meanwhile could be seen, and the painting would only hold the tool up, as the two share a
+  // processor. Input that comes in that time is handled after the work, as input is that comes
+  // during a handler's own work.
+  if (!process.EndsWithin(oneFrameMilliseconds))
+    waitFor(process);
   result_ = process.Output();
   errorOutput_ = process.Errors();
   errorCode_ = process.ErrorCode();

@@ -26,6 +26,7 @@
 #include "runtime/Shell.h"
 #include "runtime/Text.h"
 #include "tests/mainwindow/MainRoadTest.h"
+#include "tests/support/SlowSplit.h"
 #include "tests/support/StandInTools.h"
 
 namespace fs = std::filesystem;
@@ -117,14 +118,17 @@ INSTANTIATE_TEST_SUITE_P(
                       NamingCase{"REPORT.CSV", "REPORT_split", "-REPORT.csv"},
                       NamingCase{"plain notes.txt", "plain-notes_split", "-plain-notes.txt"}));
 
-// A timer that fires inside the shell's wait sees what the user sees while the tools work.
+// A timer that fires inside the shell's wait sees what the user sees while the tools work; the
+// split is held until it has looked.
 TEST_F(SplitTest, WhileTheToolsWorkTheWheelShowsAndTheResultSaysWorking) {
   choose(source("a.csv", "1\n2\n3\n"));
+  const SlowSplit split(home.path());
   bool wheel = false;
   std::string text;
   QTimer::singleShot(0, [&] {
     wheel = window->ProgressWheel1()->Visible();
     text = window->result_text()->Text();
+    split.letGo();
   });
 
   splitInto(folder("out"));
