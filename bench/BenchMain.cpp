@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/StartUp.h"
+#include "bench/TemporaryFolder.h"
 #include "runtime/Application.h"
 #include "runtime/Desktop.h"
 
@@ -31,23 +32,13 @@ class HeadlessDesktop : public Desktop {
 class RunHome {
  public:
   RunHome() {
-    std::string pattern = (fs::temp_directory_path() / "vardle-benchhome-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-      std::abort();
-    root_ = pattern;
-    fs::create_directories(root_ / ".local/share");
-    setenv("HOME", root_.c_str(), 1);
-    setenv("XDG_DATA_HOME", (root_ / ".local/share").c_str(), 1);
+    fs::create_directories(folder_.root() / ".local/share");
+    setenv("HOME", folder_.root().c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder_.root() / ".local/share").c_str(), 1);
   }
-  ~RunHome() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  RunHome(const RunHome&) = delete;
-  RunHome& operator=(const RunHome&) = delete;
 
  private:
-  fs::path root_;
+  TemporaryFolder folder_{"vardle-benchhome"};
 };
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/TemporaryFolder.h"
 #include "preferences/classPreferences.h"
 
 namespace fs = std::filesystem;
@@ -14,21 +15,15 @@ namespace {
 class BenchHome {
  public:
   BenchHome() {
-    std::string pattern = (fs::temp_directory_path() / "vardle-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-      std::abort();
-    root_ = pattern;
-    fs::create_directories(root_ / ".local/share");
+    fs::create_directories(folder_.root() / ".local/share");
     remember("HOME", home_);
     remember("XDG_DATA_HOME", dataHome_);
-    setenv("HOME", root_.c_str(), 1);
-    setenv("XDG_DATA_HOME", (root_ / ".local/share").c_str(), 1);
+    setenv("HOME", folder_.root().c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder_.root() / ".local/share").c_str(), 1);
   }
   ~BenchHome() {
     restore("HOME", home_);
     restore("XDG_DATA_HOME", dataHome_);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
   }
   BenchHome(const BenchHome&) = delete;
   BenchHome& operator=(const BenchHome&) = delete;
@@ -46,7 +41,7 @@ class BenchHome {
       unsetenv(name);
   }
 
-  fs::path root_;
+  TemporaryFolder folder_{"vardle-bench"};
   Saved home_, dataHome_;
 };
 

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/TemporaryFolder.h"
 #include "mainwindow/Window1.h"
 #include "runtime/Desktop.h"
 #include "runtime/FolderItem.h"
@@ -42,24 +43,12 @@ namespace {
 // at exit. HOME is the run's own already (BenchMain).
 class BenchFolder {
  public:
-  BenchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "vardle-splitbench-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-      std::abort();
-    root_ = pattern;
-    fs::create_directories(root_ / "out");
-  }
-  ~BenchFolder() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  BenchFolder(const BenchFolder&) = delete;
-  BenchFolder& operator=(const BenchFolder&) = delete;
+  BenchFolder() { fs::create_directories(folder_.root() / "out"); }
 
-  const fs::path& root() const { return root_; }
+  const fs::path& root() const { return folder_.root(); }
 
  private:
-  fs::path root_;
+  TemporaryFolder folder_{"vardle-splitbench"};
 };
 
 BenchFolder& benchFolder() {
