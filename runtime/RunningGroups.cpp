@@ -41,16 +41,6 @@ void pauseFor(int milliseconds) {
   nanosleep(&pause, nullptr);
 }
 
-// Left uncollected, so that the group's id stays the group's until the process ends.
-bool shellEnded(int group) {
-  siginfo_t info{};
-  int looked;
-  do
-    looked = waitid(P_PID, static_cast<id_t>(group), &info, WEXITED | WNOHANG | WNOWAIT);
-  while (looked == -1 && errno == EINTR);
-  return looked == -1 || info.si_pid == group;
-}
-
 // Every listed group gets SIGTERM, and the signal itself where the user sent one that a tool in a
 // terminal would get too; SIGQUIT reaches them as SIGTERM alone, so that no tool dumps its core.
 // Once every shell has ended, or the grace has passed, what is left is killed.
@@ -73,7 +63,7 @@ void endGroups(int signal) {
   }
   const long long giveUp = millisecondsNow() + groupGraceMilliseconds;
   for (int waiting = 0; waiting < count && millisecondsNow() < giveUp;) {
-    if (shellEnded(taken[waiting]))
+    if (LookAtShell(taken[waiting]) != ShellState::running)
       ++waiting;
     else
       pauseFor(10);
@@ -200,6 +190,17 @@ int StartListedGroup(const std::function<int()>& start) {
   startsUnderWay.fetch_sub(1);
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return started;
+}
+
+ShellState LookAtShell(int shell) {
+  siginfo_t info{};
+  int looked;
+  do
+    looked = waitid(P_PID, static_cast<id_t>(shell), &info, WEXITED | WNOHANG | WNOWAIT);
+  while (looked == -1 && errno == EINTR);
+  if (looked == -1)
+    return ShellState::collectedElsewhere;
+  return info.si_pid == shell ? ShellState::ended : ShellState::running;
 }
 
 void UnlistGroup(int group) {

@@ -27,6 +27,11 @@ inline constexpr int groupGraceMilliseconds = 2000;
 // and -EAGAIN when the list is full.
 int StartListedGroup(const std::function<int()>& start);
 
+// How a shell of ours stands, looked at without collecting it, so that its id stays its group's.
+enum class ShellState { running, ended, collectedElsewhere };
+// Async-signal-safe.
+ShellState LookAtShell(int shell);
+
 // Takes a group off the list once its shell has ended, and before the shell is collected: until
 // then the group's id cannot pass to another process. Where an ending signal or exit() has
 // already taken the group on, the program is ending: this waits for that and does not return.
