@@ -16,7 +16,6 @@
 #include <chrono>
 #include <optional>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "runtime/RunningGroups.h"
@@ -186,16 +185,11 @@ CommandProcess::CommandProcess(const std::string& command, bool errorsApart) {
 bool CommandProcess::Ended() {
   if (ended_ || !Started())
     return true;
-  siginfo_t info{};
-  int looked;
-  do
-    looked = waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
-  while (looked == -1 && errno == EINTR);
-  if (looked == 0 && info.si_pid != pid_)
+  const ShellState shell = LookAtShell(pid_);
+  if (shell == ShellState::running)
     return false;
-  // -1: something else collected the shell; its status is lost, and its id may be another
-  // process's by now.
-  finish(looked == -1);
+  // A shell collected elsewhere has lost its status, and its id may be another process's by now.
+  finish(shell == ShellState::collectedElsewhere);
   return true;
 }
 
@@ -221,28 +215,28 @@ void CommandProcess::finish(bool shellCollectedElsewhere) {
 }
 
 bool CommandProcess::EndsWithin(int milliseconds) {
-  if (shellHandle_ < 0)
-    return Ended();
+  // Without a descriptor for the shell's end, the pipes are looked at for as long as the next
+  // look at the shell is due.
   pollfd looks[] = {{shellHandle_, POLLIN, 0}, {outputPipe_, POLLIN, 0}, {errorPipe_, POLLIN, 0}};
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  for (;;) {
+  while (!Ended()) {
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
     if (left.count() <= 0)
-      return Ended();
-    const int ready = poll(looks, 3, static_cast<int>(left.count()));
+      return false;
+    const int due = CheckAgainIn();
+    const int ready =
+        poll(looks, 3,
+             static_cast<int>(due < 0 ? left.count() : std::min<long long>(due, left.count())));
     if (ready < 0 && errno != EINTR)
       return Ended();
-    if (ready <= 0)
-      continue;
     // A pipe that every writer has closed is looked at no more.
-    if (looks[1].revents && !Read())
+    if (ready > 0 && looks[1].revents && !Read())
       looks[1].fd = -1;
-    if (looks[2].revents && !ReadErrors())
+    if (ready > 0 && looks[2].revents && !ReadErrors())
       looks[2].fd = -1;
-    if (looks[0].revents)
-      return Ended();
   }
+  return true;
 }
 
 int CommandProcess::CheckAgainIn() {
@@ -258,20 +252,12 @@ int CommandProcess::CheckAgainIn() {
 CommandProcess::~CommandProcess() {
   if (Started() && !Ended()) {
     // Only a wait left by an exception gets here with the shell still running.
-    const auto endsWithin = [this](std::chrono::milliseconds most) {
-      const auto giveUp = std::chrono::steady_clock::now() + most;
-      while (!Ended()) {
-        if (std::chrono::steady_clock::now() >= giveUp)
-          return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-      return true;
-    };
     kill(-pid_, SIGTERM);
     kill(-pid_, SIGCONT);
-    if (!endsWithin(std::chrono::milliseconds(groupGraceMilliseconds))) {
+    if (!EndsWithin(groupGraceMilliseconds)) {
       kill(-pid_, SIGKILL);
-      endsWithin(std::chrono::milliseconds::max());
+      while (!EndsWithin(groupGraceMilliseconds)) {
+      }
     }
   }
   for (int descriptor : {outputPipe_, errorPipe_, shellHandle_})

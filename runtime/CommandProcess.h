@@ -60,9 +60,8 @@ class CommandProcess {
   // True once the shell has ended, and then the command has been finished as said above. Never
   // blocks.
   bool Ended();
-  // Waits up to the time given for the shell's end, taking in what the pipes get meanwhile;
-  // true once the command has ended. Where the system cannot tell of the shell's end, it only
-  // asks Ended.
+  // Waits up to the time given for the command's end, taking in what the pipes get meanwhile;
+  // true once it has ended.
   bool EndsWithin(int milliseconds);
   // Milliseconds after which Ended must be asked again where no descriptor tells of the shell's
   // end; -1 while the descriptor is enough.
