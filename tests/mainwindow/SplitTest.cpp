@@ -26,6 +26,7 @@
 #include "runtime/Shell.h"
 #include "runtime/Text.h"
 #include "tests/mainwindow/MainRoadTest.h"
+#include "tests/support/DescriptorsLeft.h"
 #include "tests/support/SlowSplit.h"
 #include "tests/support/StandInTools.h"
 
@@ -673,35 +674,6 @@ TEST_F(SplitTest, ASplitThatFailsHavingWrittenNothingLeavesNoFolder) {
   EXPECT_EQ(window->result_text()->Text(), successText("ten_split"));
   EXPECT_EQ(namesIn(target), (Strings{"aaaa-ten.csv", "aaab-ten.csv"}));
 }
-
-// For the object's lifetime the process has only so many descriptors free, as a program that ran
-// out of them would: the others below a lowered limit are taken.
-class DescriptorsLeft {
- public:
-  explicit DescriptorsLeft(int left) {
-    getrlimit(RLIMIT_NOFILE, &saved_);
-    rlimit few = saved_;
-    few.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 256);
-    setrlimit(RLIMIT_NOFILE, &few);
-    for (int descriptor; (descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
-      taken_.push_back(descriptor);
-    for (; left > 0 && !taken_.empty(); --left) {
-      ::close(taken_.back());
-      taken_.pop_back();
-    }
-  }
-  ~DescriptorsLeft() {
-    for (const int descriptor : taken_)
-      ::close(descriptor);
-    setrlimit(RLIMIT_NOFILE, &saved_);
-  }
-  DescriptorsLeft(const DescriptorsLeft&) = delete;
-  DescriptorsLeft& operator=(const DescriptorsLeft&) = delete;
-
- private:
-  rlimit saved_{};
-  std::vector<int> taken_;
-};
 
 // A command that cannot start at all has written nothing either: the folder made for it goes, and
 // the box gives the reason.

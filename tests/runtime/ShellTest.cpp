@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +36,7 @@
 #include "runtime/Text.h"
 #include "runtime/Window.h"
 #include "tests/support/CloseRequests.h"
+#include "tests/support/DescriptorsLeft.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ProcessGroups.h"
 #include "tests/support/ScriptedDesktop.h"
@@ -573,25 +573,16 @@ TEST(CommandThatCannotStart, FailsWithTheReason) {
   shell.Execute("echo before");
   ASSERT_EQ(shell.Result(), "before\n");
 
-  rlimit before{};
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
-  rlimit few = before;
-  few.rlim_cur = 64;
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
-  std::vector<int> taken;
-  for (int descriptor; (descriptor = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
-    taken.push_back(descriptor);
-
   std::string result;
   int code = 0;
-  EXPECT_NO_THROW({
-    shell.Execute("echo never");
-    result = shell.Result();
-    code = shell.ErrorCode();
-  });
-  for (const int descriptor : taken)
-    close(descriptor);
-  setrlimit(RLIMIT_NOFILE, &before);
+  {
+    const DescriptorsLeft none(0);
+    EXPECT_NO_THROW({
+      shell.Execute("echo never");
+      result = shell.Result();
+      code = shell.ErrorCode();
+    });
+  }
   EXPECT_EQ(code, -1);
   EXPECT_EQ(result, "The command could not be started: Too many open files.");
 
